@@ -56,7 +56,7 @@ Result<void> ValidatePart(std::string_view part) {
 Result<std::string> CreateCompositeKey(
     std::string_view object_type, const std::vector<std::string>& attributes) {
   if (auto valid = ValidatePart(object_type); !valid) {
-    return std::unexpected(valid.error());
+    return Fail(valid.error());
   }
   std::size_t size = object_type.size() + 2;
   for (const auto& attribute : attributes) size += attribute.size() + 1;
@@ -67,7 +67,7 @@ Result<std::string> CreateCompositeKey(
   key += '\0';
   for (const auto& attribute : attributes) {
     if (auto valid = ValidatePart(attribute); !valid) {
-      return std::unexpected(valid.error());
+      return Fail(valid.error());
     }
     key += attribute;
     key += '\0';

@@ -1,17 +1,11 @@
-// Failures are values: an operation that can fail gives its value or the
-// failure text that its caller puts into its own answer.
+// The host library's failure-as-value type (see vantrel/result.h).
 #pragma once
 
-#include <expected>
-#include <string>
+#include "vantrel/result.h"
 
 namespace shim {
 
-template <class T>
-using Result = std::expected<T, std::string>;
-
-inline std::unexpected<std::string> Fail(std::string text) {
-  return std::unexpected<std::string>(std::move(text));
-}
+using vantrel::Fail;
+using vantrel::Result;
 
 }  // namespace shim
