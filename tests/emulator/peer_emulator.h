@@ -30,10 +30,12 @@ struct TlsFiles {
 struct Options {
   // Answer REGISTER with REGISTERED then READY on its own.
   bool auto_handshake = true;
-  // Answer GET_STATE, PUT_STATE, GET_STATE_BY_RANGE and QUERY_STATE_NEXT
-  // from the world state on its own (unless the request hook answers).
+  // Answer GET_STATE, PUT_STATE, DEL_STATE, GET_STATE_BY_RANGE,
+  // QUERY_STATE_NEXT and QUERY_STATE_CLOSE from the world state on its own
+  // (unless the request hook answers).
   bool serve_state = true;
   std::size_t range_batch_size = 100;
+  // With TLS the server requires and verifies a client certificate.
   std::optional<TlsFiles> tls;
   int max_message_bytes = 104857600;
 };
@@ -43,6 +45,8 @@ struct HookAnswer {
   std::optional<ChaincodeMessage> reply;  // sent instead of the usual answer
   bool drop = false;                      // answer nothing at all
 };
+// Called for every state request before it is served, on the stream's
+// thread (keep it short; it may call the emulator). nullopt: serve as usual.
 using RequestHook =
     std::function<std::optional<HookAnswer>(const ChaincodeMessage& request)>;
 
@@ -62,27 +66,37 @@ class PeerEmulator {
   // Waits until the handshake (REGISTERED and READY) has been sent.
   bool WaitUntilReady(std::chrono::milliseconds wait = kDefaultWait);
 
-  // Sends any message on the stream.
+  // Sends any message on the stream (queued behind earlier sends). False
+  // when no stream is open or it is ending.
   bool Send(const ChaincodeMessage& message);
 
   // The next message from the chaincode that was not served automatically
-  // (COMPLETED, ERROR, KEEPALIVE echoes, unserved requests...).
+  // (COMPLETED, ERROR, KEEPALIVE echoes, unserved requests...). Returns
+  // nullopt at once when the chaincode's side has closed and nothing is
+  // left.
   std::optional<ChaincodeMessage> Receive(
       std::chrono::milliseconds wait = kDefaultWait);
   // The next such message with this txid; others stay queued.
   std::optional<ChaincodeMessage> ReceiveFor(
       const std::string& txid, std::chrono::milliseconds wait = kDefaultWait);
+  // Messages received and not yet taken, without waiting or taking them.
+  std::vector<ChaincodeMessage> Pending() const;
 
   // Sends a TRANSACTION (or INIT) with these arguments and waits for its
-  // COMPLETED or ERROR answer.
+  // COMPLETED or ERROR answer (other messages stay queued).
   std::optional<ChaincodeMessage> Call(
       ChaincodeMessage::Type type, const std::string& txid,
       const std::vector<std::string>& args,
       const std::string& channel_id = "testchannel",
       std::chrono::milliseconds wait = kDefaultWait);
+  // Sends this message and waits for the COMPLETED or ERROR carrying its
+  // txid.
+  std::optional<ChaincodeMessage> CallWith(
+      const ChaincodeMessage& message,
+      std::chrono::milliseconds wait = kDefaultWait);
 
-  // Ends the stream from the peer's side with OK (the chaincode sees EOF)
-  // or with the given status.
+  // Ends the stream from the peer's side, after the messages already sent,
+  // with OK (the chaincode sees EOF) or with the given status.
   void EndStream();
   void FailStream(int grpc_status_code, const std::string& message);
 
@@ -111,10 +125,24 @@ ChaincodeMessage MakeMessage(ChaincodeMessage::Type type,
                              const std::string& txid,
                              const std::string& payload = {},
                              const std::string& channel_id = "testchannel");
-// The payload of a RESPONSE/ERROR answer to a request.
+// A RESPONSE/ERROR answer to a request: its txid and channel_id, and the
+// payload when given (none when nullopt).
 ChaincodeMessage MakeAnswer(const ChaincodeMessage& request,
                             ChaincodeMessage::Type type,
                             const std::optional<std::string>& payload);
+// The encoded ChaincodeInput holding these arguments.
+std::string EncodeInput(const std::vector<std::string>& args);
+// The encoded QueryResponse batch a peer sends for a range: each entry an
+// encoded queryresult.KV (namespace, key, value) and metadata holding the
+// number of entries.
+std::string EncodeBatch(
+    const std::string& name_space,
+    const std::vector<std::pair<std::string, std::string>>& entries,
+    bool has_more, const std::string& id);
+// The type's name ("COMPLETED"), or its number when it has none.
+std::string TypeName(int type);
+// One line describing the message, bytes outside printable ASCII escaped.
+std::string Describe(const ChaincodeMessage& message);
 
 // The chaincode binary run as a child process, its output captured.
 struct ProcessResult {
@@ -125,14 +153,27 @@ struct ProcessResult {
   bool timed_out = false;
 };
 
+// Where the child's standard output goes.
+enum class StdoutMode {
+  kCaptured,    // a pipe read into ProcessResult::out
+  kClosed,      // file descriptor 1 not open at all
+  kBrokenPipe,  // a pipe whose reading end is already closed
+};
+
 class ChaincodeProcess {
  public:
-  // env holds NAME=VALUE entries; the child gets only these (and PATH).
-  ChaincodeProcess(const std::string& binary, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env);
+  // env holds NAME=VALUE entries; the child gets only these (and PATH, when
+  // env does not name it). Standard input is /dev/null.
+  ChaincodeProcess(const std::string& binary,
+                   const std::vector<std::string>& args,
+                   const std::vector<std::string>& env,
+                   StdoutMode stdout_mode = StdoutMode::kCaptured);
   ~ChaincodeProcess();  // kills the child if it still runs
-  int pid() const;
-  // Waits for the child to end and gathers its output.
+  ChaincodeProcess(const ChaincodeProcess&) = delete;
+  ChaincodeProcess& operator=(const ChaincodeProcess&) = delete;
+  int pid() const;  // -1 when the fork failed
+  // Waits for the child to end and gathers its output; on time-out kills it
+  // with SIGKILL and sets timed_out. A second Wait gives the same result.
   ProcessResult Wait(std::chrono::milliseconds wait = kDefaultWait);
   void Signal(int signal);
 
@@ -141,7 +182,8 @@ class ChaincodeProcess {
   std::unique_ptr<Impl> impl_;
 };
 
-// Path of the chaincode binary built beside the tests (VANTREL_BINARY).
+// Path of the chaincode binary: the environment variable VANTREL_BINARY, else
+// the one built beside the tests; empty when neither is known.
 std::string ChaincodeBinary();
 
 }  // namespace emulator
