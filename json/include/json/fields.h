@@ -13,6 +13,7 @@
 // where R is itself a record type.
 #pragma once
 
+#include <concepts>
 #include <string_view>
 #include <tuple>
 
