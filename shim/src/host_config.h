@@ -6,14 +6,9 @@
 #include <string>
 
 #include "shim/result.h"
+#include "tls_material.h"
 
 namespace shim {
-
-struct TlsMaterial {
-  std::string client_key_pem;
-  std::string client_cert_pem;
-  std::string root_certs_pem;
-};
 
 struct HostConfig {
   std::string chaincode_name;
@@ -21,9 +16,11 @@ struct HostConfig {
   std::optional<TlsMaterial> tls;  // set when TLS is on
 };
 
-// Sets up logging, then reads the settings and the command line. A failure
-// is a host start failure text; a bad command line or a missing peer
-// address ends the process (status 2 or 1) without returning.
+// Sets up logging (the host library's and the connection layer's), then
+// reads the settings and the command line, in this order: the chaincode
+// name, the command line, the peer address, the TLS material. A failure is a
+// host start failure text; a bad command line (status 2) or a missing peer
+// address (status 1) ends the process without returning.
 Result<HostConfig> LoadHostConfig(int argc, char** argv);
 
 }  // namespace shim
