@@ -8,7 +8,7 @@
 namespace shim {
 
 inline constexpr int32_t kOk = 200;
-inline constexpr int32_t kError = 500;
+inline constexpr int32_t kErrorStatus = 500;
 
 struct Response {
   int32_t status = 0;
@@ -23,7 +23,7 @@ inline Response Success(std::string payload) {
 }
 
 inline Response Error(std::string message) {
-  return Response{kError, std::move(message), {}};
+  return Response{kErrorStatus, std::move(message), {}};
 }
 
 }  // namespace shim

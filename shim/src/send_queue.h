@@ -1,0 +1,69 @@
+// The one path by which messages reach the stream: a writer thread takes the
+// queued messages one at a time, in order, and tells each sender whether its
+// message was written.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "chaincode_shim.pb.h"
+#include "shim/result.h"
+
+namespace shim {
+
+// The transport's text for a message that could not be written.
+inline constexpr std::string_view kStreamClosed =
+    "the chaincode stream is closed";
+
+// The writing side of the stream.
+class StreamWriter {
+ public:
+  virtual ~StreamWriter() = default;
+  virtual bool Write(const protos::ChaincodeMessage& message) = 0;
+  virtual bool WritesDone() = 0;
+};
+
+class SendQueue {
+ public:
+  explicit SendQueue(std::shared_ptr<StreamWriter> writer);
+  ~SendQueue();
+  SendQueue(const SendQueue&) = delete;
+  SendQueue& operator=(const SendQueue&) = delete;
+
+  // Queues the message and waits until it is written or cannot be.
+  Result<void> Send(protos::ChaincodeMessage message);
+  // Queues the message without waiting for the outcome.
+  void Post(protos::ChaincodeMessage message);
+  // Refuses further messages, writes those already queued (after a failed
+  // write they all fail), half-closes the stream when asked to and stops
+  // the writer thread. Later calls do nothing.
+  void Shutdown(bool half_close);
+
+ private:
+  struct Item {
+    protos::ChaincodeMessage message;
+    std::optional<std::promise<bool>> written;
+  };
+
+  bool Enqueue(Item item);
+  std::optional<Item> NextItem();
+  void WriteAll();
+
+  std::shared_ptr<StreamWriter> writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Item> items_;
+  bool stopping_ = false;
+  bool half_close_ = false;
+  bool broken_ = false;  // touched by the writer thread only
+  std::mutex shutdown_mutex_;
+  std::thread thread_;
+};
+
+}  // namespace shim
