@@ -69,6 +69,40 @@ const std::vector<WriteCase>& Cases() {
        {R"({"lno":"\x"})"},
        shim::Error(Unmarshal("invalid character 'x' in string escape code")),
        {}},
+      {"lno as a number",
+       {R"({"lno":5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number into Go struct "
+                             "field BizInfoDto.lno of type string")),
+       {}},
+      {"amount as a number",
+       {R"({"lno":"L","amount":12.5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number into Go struct "
+                             "field BizInfoDto.amount of type string")),
+       {}},
+      {"packCount -1",
+       {R"({"lno":"L","chips":[{"packCount":-1}]})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal number -1 into Go struct field "
+                     "ChipPacking.chips.packCount of type uint64")),
+       {}},
+      {"packCount 1.5",
+       {R"({"lno":"L","chips":[{"packCount":1.5}]})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal number 1.5 into Go struct field "
+                     "ChipPacking.chips.packCount of type uint64")),
+       {}},
+      {"packCount as a string",
+       {R"({"lno":"L","chips":[{"packCount":"3"}]})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal string into Go struct field "
+                     "ChipPacking.chips.packCount of type uint64")),
+       {}},
+      {"chips as an object",
+       {R"({"lno":"L","chips":{}})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal object into Go struct field "
+                     "BizInfoDto.chips of type []main.ChipPacking")),
+       {}},
       {"null document",
        {"null"},
        shim::Error("business info Lno can not is null"),

@@ -62,6 +62,21 @@ const std::vector<WriteCase>& Cases() {
        shim::Error(Unmarshal("invalid character '}' in literal null "
                              "(expecting 'l')")),
        {}},
+      {"negative userId",
+       {R"({"lno":"L","userId":-1})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number -1 into Go struct "
+                             "field ChipUsedDto.userId of type uint64")),
+       {}},
+      {"a string for a list",
+       {R"({"lno":"L","videoKeys":"v"})"},
+       shim::Error(Unmarshal("json: cannot unmarshal string into Go struct "
+                             "field ChipUsedDto.videoKeys of type []string")),
+       {}},
+      {"lno true",
+       {R"({"lno":true})"},
+       shim::Error(Unmarshal("json: cannot unmarshal bool into Go struct field "
+                             "ChipUsedDto.lno of type string")),
+       {}},
       {"null document",
        {"null"},
        shim::Error("business info Lno can not is null"),

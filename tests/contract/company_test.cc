@@ -57,6 +57,62 @@ const std::vector<WriteCase>& Cases() {
        shim::Error(Unmarshal(
            "invalid character '\xC3\xA4' looking for beginning of value")),
        {}},
+      {"id -1",
+       {R"({"id":-1})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number -1 into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"id -0",
+       {R"({"id":-0})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number -0 into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"id 7.5",
+       {R"({"id":7.5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number 7.5 into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"id 7.0",
+       {R"({"id":7.0})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number 7.0 into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"id 1e3",
+       {R"({"id":1e3})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number 1e3 into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"id beyond the unsigned limit",
+       {R"({"id":18446744073709551616})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal number 18446744073709551616 into "
+                     "Go struct field CompanyInfo.id of type uint64")),
+       {}},
+      {"id as a string",
+       {R"({"id":"7"})"},
+       shim::Error(Unmarshal("json: cannot unmarshal string into Go struct "
+                             "field CompanyInfo.id of type uint64")),
+       {}},
+      {"status 2.5",
+       {R"({"id":7,"status":2.5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number 2.5 into Go struct "
+                             "field CompanyInfo.status of type int64")),
+       {}},
+      {"name as a number",
+       {R"({"id":7,"cname":5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number into Go struct "
+                             "field CompanyInfo.cname of type string")),
+       {}},
+      {"an array at the top",
+       {R"([])"},
+       shim::Error(Unmarshal("json: cannot unmarshal array into Go value of "
+                             "type main.CompanyInfo")),
+       {}},
+      {"a syntax error after a kind mismatch wins",
+       {R"({"id":"7","x":})"},
+       shim::Error(
+           Unmarshal("invalid character '}' looking for beginning of value")),
+       {}},
       {"empty object",
        {"{}"},
        shim::Error("company info id can not is zero"),

@@ -80,6 +80,38 @@ const std::vector<WriteCase>& Cases() {
        {"{\"invoiceNo\":\"\t\"}"},
        shim::Error(Unmarshal("invalid character '\\t' in string literal")),
        {}},
+      {"negative uid",
+       {R"({"invoiceNo":"N","uid":-1})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number -1 into Go struct "
+                             "field InvoiceInfoDto.uid of type uint64")),
+       {}},
+      {"amount beyond a double",
+       {R"({"invoiceNo":"N","amount":1e400})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal number 1e400 into Go struct field "
+                     "InvoiceInfoDto.amount of type float64")),
+       {}},
+      {"billingType 1.0",
+       {R"({"invoiceNo":"N","billingType":1.0})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number 1.0 into Go struct "
+                             "field InvoiceInfoDto.billingType of type int64")),
+       {}},
+      {"number given as a JSON number",
+       {R"({"invoiceNo":5})"},
+       shim::Error(Unmarshal("json: cannot unmarshal number into Go struct "
+                             "field InvoiceInfoDto.invoiceNo of type string")),
+       {}},
+      {"an object for a list",
+       {R"({"invoiceNo":"N","ProductCodes":{}})"},
+       shim::Error(
+           Unmarshal("json: cannot unmarshal object into Go struct field "
+                     "InvoiceInfoDto.ProductCodes of type []string")),
+       {}},
+      {"an array at the top",
+       {R"([1])"},
+       shim::Error(Unmarshal("json: cannot unmarshal array into Go value of "
+                             "type main.InvoiceInfoDto")),
+       {}},
       {"null document",
        {"null"},
        shim::Error("invoice info InvoiceNo can not is null"),
