@@ -3,6 +3,7 @@
 // everything else for the test.
 #include "peer_emulator.h"
 
+#include <grpc/grpc.h>
 #include <grpcpp/grpcpp.h>
 
 #include <condition_variable>
@@ -41,6 +42,17 @@ bool IsAnswerTo(const ChaincodeMessage& message, const std::string& txid) {
   return message.txid() == txid &&
          (message.type() == ChaincodeMessage::COMPLETED ||
           message.type() == ChaincodeMessage::ERROR);
+}
+
+// Keeps gRPC initialised for the rest of the process. Without it the last
+// emulator's destruction shuts the whole library down, which waits for the
+// poller's pending timers (up to ten seconds).
+void KeepGrpcAlive() {
+  static const bool initialised = [] {
+    grpc_init();
+    return true;
+  }();
+  (void)initialised;
 }
 
 }  // namespace
@@ -206,6 +218,7 @@ void PeerEmulator::Impl::End(const grpc::Status& status) {
 
 PeerEmulator::PeerEmulator(Options options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
+  KeepGrpcAlive();
   grpc::ServerBuilder builder;
   builder.AddListeningPort("127.0.0.1:0", Credentials(impl_->options),
                            &impl_->port);
