@@ -2,7 +2,7 @@
 // standard output and standard error; start failures before the handshake.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "process_runner.h"
 #include "test_certificates.h"
@@ -82,18 +82,33 @@ TEST(ProcessExit, BadCommandLineShowsUsageAndExitsTwo) {
   }
 }
 
+// The line's time stamp with every digit shown as 9, e.g.
+// "9999-99-99 99:99:99.999", then its zone name; the rest stays as it is.
+std::string Shape(const std::string& line) {
+  std::string shape = line;
+  std::size_t stamp = shape.find('m') + 1;  // after the colour
+  for (std::size_t i = stamp; i < stamp + 23 && i < shape.size(); ++i) {
+    if (shape[i] >= '0' && shape[i] <= '9') shape[i] = '9';
+  }
+  std::size_t zone = stamp + 24;
+  std::size_t zone_end = shape.find(' ', zone);
+  if (zone_end == std::string::npos) return shape;
+  return shape.replace(zone, zone_end - zone, "ZONE");
+}
+
 TEST(ProcessExit, DefaultLogLineShape) {
   ProcessResult result = RunChaincode({}, {"CORE_CHAINCODE_ID_NAME=vantrel:1.0",
                                            "CORE_CHAINCODE_BUILDLEVEL=1.4.12"});
   ExpectEndedNormally(result, 1);
-  const std::regex line(
-      "\x1b\\[34m\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\S+ "
-      "\\[shim\\] LoadHostConfig -> INFO 001\x1b\\[0m Chaincode \\(build "
-      "level: 1\\.4\\.12\\) starting up \\.\\.\\.\n"
-      "\x1b\\[35m\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\S+ "
-      "\\[shim\\] LoadHostConfig -> CRIT 002\x1b\\[0m peer\\.address not "
-      "configured, can't connect to peer\n");
-  EXPECT_TRUE(std::regex_match(result.err, line)) << result.err;
+  std::size_t first_end = result.err.find('\n') + 1;
+  EXPECT_EQ(
+      Shape(result.err.substr(0, first_end)),
+      "\x1b[34m9999-99-99 99:99:99.999 ZONE [shim] LoadHostConfig -> "
+      "INFO 001\x1b[0m Chaincode (build level: 1.4.12) starting up ...\n");
+  EXPECT_EQ(Shape(result.err.substr(first_end)),
+            "\x1b[35m9999-99-99 99:99:99.999 ZONE [shim] LoadHostConfig -> "
+            "CRIT 002\x1b[0m peer.address not configured, can't connect to "
+            "peer\n");
 }
 
 TEST(ProcessExit, CustomPatternAndInvalidSettingsFallBack) {
