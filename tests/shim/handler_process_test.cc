@@ -123,6 +123,10 @@ TEST_F(VantrelProcessTest, NonUtf8FunctionNameIsAnsweredAsError) {
   EXPECT_EQ(answer.channel_id(), "testchannel");
   EXPECT_EQ(answer.payload(),
             "proto: field \"protos.Response.Message\" contains invalid UTF-8");
+  const std::string err = EndAndWait().err;
+  EXPECT_NE(err.find("[tx-utf8] Transaction execution failed. Sending ERROR"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(VantrelProcessTest, TwoInitsInARowAreBothAnswered) {
@@ -147,6 +151,10 @@ TEST_F(VantrelProcessTest, UndecodableInputIsAnsweredAsError) {
     EXPECT_EQ(answer->txid(), "tx-input");
     EXPECT_EQ(answer->payload(), kDecodeText);
   }
+  const std::string err = EndAndWait().err;
+  EXPECT_NE(err.find("[tx-input] Incorrect payload format. Sending ERROR"),
+            std::string::npos)
+      << err;
 }
 
 protos::SignedProposal ProposalWithHeader(const std::string& header) {

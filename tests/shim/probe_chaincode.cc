@@ -6,6 +6,7 @@
 //   key TYPE ATTR...        -> the composite key
 //   range TYPE ATTR...      -> every entry while has-next, as KEY=VALUE;
 //   drain TYPE ATTR...      -> next until it fails, then "end: " + failure
+// Init answers "probe", or with "status CODE MESSAGE" that status and message.
 // A failure is answered as an error response with the failure text.
 #include <unistd.h>
 
@@ -58,7 +59,13 @@ shim::Response Range(shim::Stub& stub, const Params& params, bool drain) {
 
 class Probe : public shim::Chaincode {
  public:
-  shim::Response Init(shim::Stub&) override { return shim::Success("probe"); }
+  shim::Response Init(shim::Stub& stub) override {
+    auto [function, params] = stub.GetFunctionAndParameters();
+    if (function == "status" && params.size() == 2) {
+      return shim::Response{std::stoi(params[0]), params[1], {}};
+    }
+    return shim::Success("probe");
+  }
 
   shim::Response Invoke(shim::Stub& stub) override {
     auto [function, params] = stub.GetFunctionAndParameters();

@@ -67,6 +67,33 @@ class ProbeProcessTest : public ::testing::Test {
   std::unique_ptr<ChaincodeRun> run_;
 };
 
+TEST_F(ProbeProcessTest, InitAnswerFromStatus500IsError) {
+  StartProbe();
+  struct Case {
+    std::string status;
+    ChaincodeMessage::Type type;
+    std::string payload;
+  };
+  const Case cases[] = {
+      {"500", ChaincodeMessage::ERROR, "init refused"},
+      {"501", ChaincodeMessage::ERROR, "init refused"},
+      {"499", ChaincodeMessage::COMPLETED, "\x08\xF3\x03\x12\x0Cinit refused"},
+      {"200", ChaincodeMessage::COMPLETED, "\x08\xC8\x01\x12\x0Cinit refused"},
+  };
+  for (const Case& c : cases) {
+    auto answer = peer().Call(ChaincodeMessage::INIT, "init-" + c.status,
+                              {"status", c.status, "init refused"});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->type(), c.type) << c.status;
+    EXPECT_EQ(answer->payload(), c.payload) << c.status;
+  }
+  peer().EndStream();
+  const std::string err = run_->Wait().err;
+  EXPECT_NE(err.find("[init-500] Init get error response. Sending ERROR"),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(ProbeProcessTest, GetStateReadsValueOrNothing) {
   StartProbe();
   peer().PutState("k1", "stored \xFF value");
