@@ -40,7 +40,7 @@ void ConfigureLogging();
 
 // The pieces ConfigureLogging sets, also for tests.
 void SetLogLevel(LogLevel level);
-// The shim logger's own level; nothing makes it follow the common level.
+// The shim logger's own level; std::nullopt makes it follow the common one.
 void SetShimLogLevel(std::optional<LogLevel> level);
 void SetLogPattern(LogPattern pattern);
 // Where lines go (standard error unless a test says otherwise).
