@@ -97,7 +97,7 @@ bool Scanner::FailEnd() {
   return false;
 }
 
-int Scanner::BeginValue() {
+int Scanner::BeginValueSlow() {
   const int c = Peek();
   if (c < 0) return FailEnd(), -1;
   switch (c) {
@@ -120,7 +120,7 @@ bool Scanner::ReadStringSlow(const unsigned char* start, std::string& out) {
              static_cast<size_t>(p_ - start));
   while (true) {
     const unsigned char* run = p_;
-    while (p_ < end_ && kPlainText.plain[*p_]) ++p_;
+    p_ = SkipRun<'"', '\\'>(p_, end_, kPlainText.plain);
     out.append(reinterpret_cast<const char*>(run),
                static_cast<size_t>(p_ - run));
     if (p_ == end_) return FailEnd();
@@ -303,7 +303,7 @@ bool Scanner::OpenObject(bool& empty) {
   return true;
 }
 
-bool Scanner::NameColon() {
+bool Scanner::NameColonSlow() {
   const int c = Peek();
   if (c < 0) return FailEnd();
   if (c != ':') return Fail(Context::kAfterKey);
@@ -311,7 +311,7 @@ bool Scanner::NameColon() {
   return true;
 }
 
-bool Scanner::NextMember(bool& more) {
+bool Scanner::NextMemberSlow(bool& more) {
   int c = Peek();
   if (c < 0) return FailEnd();
   if (c == '}') {
@@ -337,7 +337,7 @@ bool Scanner::OpenArray(bool& empty) {
   return true;
 }
 
-bool Scanner::NextElement(bool& more) {
+bool Scanner::NextElementSlow(bool& more) {
   const int c = Peek();
   if (c < 0) return FailEnd();
   if (c == ']') {

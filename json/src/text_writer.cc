@@ -1,6 +1,7 @@
 // Texts in their written form: quoted, with the escapes for the quotation
 // mark, the backslash, control bytes, <, >, &, U+2028, U+2029 and invalid
 // UTF-8.
+#include "json/detail/byte_runs.h"
 #include "json/detail/emit.h"
 #include "json/detail/utf8.h"
 
@@ -52,7 +53,7 @@ void AppendText(std::string& out, std::string_view text) {
   out.push_back('"');
   while (p < end) {
     const auto* run = p;
-    while (p < end && kSafe.safe[*p]) ++p;
+    p = SkipRun<'"', '\\', '<', '>', '&'>(p, end, kSafe.safe);
     out.append(reinterpret_cast<const char*>(run),
                static_cast<size_t>(p - run));
     if (p == end) break;

@@ -172,13 +172,23 @@ struct MemberReader<std::map<std::string, R>> {
     for (bool more = !empty; more;) {
       std::string_view name;
       if (!s.ReadName(name) || !s.NameColon()) return false;
-      std::string key(name);
-      R element{};
-      if (!MemberReader<R>::Read(s, element, path)) return false;
-      map.insert_or_assign(std::move(key), std::move(element));
+      if (!MemberReader<R>::Read(s, FreshElement(map, name), path)) {
+        return false;
+      }
       if (!s.NextMember(more)) return false;
     }
     return true;
+  }
+
+  // A fresh record under the name, in place of any earlier one. Names that
+  // come in ascending order go straight to the end of the map.
+  static R& FreshElement(Map& map, std::string_view name) {
+    if (map.empty() || std::string_view(map.rbegin()->first) < name) {
+      return map.try_emplace(map.end(), std::string(name))->second;
+    }
+    auto [at, inserted] = map.try_emplace(std::string(name));
+    if (!inserted) at->second = R{};
+    return at->second;
   }
 };
 
@@ -213,15 +223,25 @@ struct FieldReaders {
   // after the last one filled before all others), then the first key equal
   // without regard to case; -1 for none.
   static int Find(std::string_view name, size_t hint) {
-    if (hint < kCount && entries[hint].key == name)
+    if (hint < kCount && SameBytes(entries[hint].key, name)) {
       return static_cast<int>(hint);
+    }
     for (size_t i = 0; i < kCount; ++i) {
-      if (entries[i].key == name) return static_cast<int>(i);
+      if (SameBytes(entries[i].key, name)) return static_cast<int>(i);
     }
     for (size_t i = 0; i < kCount; ++i) {
       if (FoldEquals(entries[i].key, name)) return static_cast<int>(i);
     }
     return -1;
+  }
+
+  // Keys are short: comparing in line beats a call to memcmp.
+  static bool SameBytes(std::string_view key, std::string_view name) {
+    if (key.size() != name.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (key[i] != name[i]) return false;
+    }
+    return true;
   }
 };
 

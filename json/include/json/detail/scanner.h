@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/detail/byte_runs.h"
+
 namespace json::detail {
 
 // Where a value being read sits: the record whose field it fills and the
@@ -90,6 +92,12 @@ class Scanner {
   const std::string& failure() const { return failure_; }
 
  private:
+  // The full forms of the punctuation steps, for whitespace and failures.
+  int BeginValueSlow();
+  bool NameColonSlow();
+  bool NextMemberSlow(bool& more);
+  bool NextElementSlow(bool& more);
+
   bool Fail(Context context);
   bool FailAt(const unsigned char* at, std::string_view context);
   bool FailEnd();
@@ -115,10 +123,67 @@ struct PlainTextBytes {
 };
 inline constexpr PlainTextBytes kPlainText{};
 
+// Bytes that begin a value.
+struct ValueStartBytes {
+  bool starts[256];
+  constexpr ValueStartBytes() : starts() {
+    for (unsigned char c : {'{', '[', '"', '-', 't', 'f', 'n'})
+      starts[c] = true;
+    for (int c = '0'; c <= '9'; ++c) starts[c] = true;
+  }
+};
+inline constexpr ValueStartBytes kValueStart{};
+
+// The steps below take compact input (no whitespace) in line and leave
+// everything else to their full forms.
+inline int Scanner::BeginValue() {
+  if (p_ < end_ && kValueStart.starts[*p_]) return *p_;
+  return BeginValueSlow();
+}
+
+inline bool Scanner::NameColon() {
+  if (p_ < end_ && *p_ == ':') {
+    ++p_;
+    return true;
+  }
+  return NameColonSlow();
+}
+
+inline bool Scanner::NextMember(bool& more) {
+  if (end_ - p_ >= 2) {
+    if (p_[0] == ',' && p_[1] == '"') {
+      ++p_;
+      more = true;
+      return true;
+    }
+    if (p_[0] == '}') {
+      ++p_;
+      more = false;
+      return true;
+    }
+  }
+  return NextMemberSlow(more);
+}
+
+inline bool Scanner::NextElement(bool& more) {
+  if (p_ < end_) {
+    if (*p_ == ',') {
+      ++p_;
+      more = true;
+      return true;
+    }
+    if (*p_ == ']') {
+      ++p_;
+      more = false;
+      return true;
+    }
+  }
+  return NextElementSlow(more);
+}
+
 inline bool Scanner::ReadString(std::string& out) {
   const unsigned char* start = ++p_;
-  const unsigned char* q = p_;
-  while (q < end_ && kPlainText.plain[*q]) ++q;
+  const unsigned char* q = SkipRun<'"', '\\'>(p_, end_, kPlainText.plain);
   if (q < end_ && *q == '"') {
     out.assign(reinterpret_cast<const char*>(start),
                static_cast<size_t>(q - start));
@@ -131,8 +196,7 @@ inline bool Scanner::ReadString(std::string& out) {
 
 inline bool Scanner::ReadName(std::string_view& name) {
   const unsigned char* start = ++p_;
-  const unsigned char* q = p_;
-  while (q < end_ && kPlainText.plain[*q]) ++q;
+  const unsigned char* q = SkipRun<'"', '\\'>(p_, end_, kPlainText.plain);
   if (q < end_ && *q == '"') {
     name = std::string_view(reinterpret_cast<const char*>(start),
                             static_cast<size_t>(q - start));
