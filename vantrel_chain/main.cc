@@ -9,8 +9,10 @@
 #include "vantrel_chain/vantrel.h"
 
 int main(int argc, char** argv) {
-  vantrel::Vantrel chaincode;
-  auto started = shim::Start(chaincode, argc, argv);
+  // Calls still running when host start returns are abandoned, not waited
+  // for; the contract object outlives them by never being destroyed.
+  static auto* const chaincode = new vantrel::Vantrel();
+  auto started = shim::Start(*chaincode, argc, argv);
   if (!started) {
     std::string line = "Error starting vantrel chaincode: " + started.error();
     [[maybe_unused]] auto written =
