@@ -99,7 +99,8 @@ struct Request {
 class GoDifferential : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (std::system("command -v go >/dev/null 2>&1") != 0) return;
+    have_go_ = std::system("command -v go >/dev/null 2>&1") == 0;
+    if (!have_go_) return;
     const std::string work = JSON_GO_WORK;
     const std::string command =
         "mkdir -p '" + work + "' && cd '" + work + "' && env GOCACHE='" + work +
@@ -135,7 +136,13 @@ class GoDifferential : public ::testing::Test {
   }
 
   void Compare(const std::vector<Request>& requests) {
-    if (!built_) GTEST_SKIP() << "go is not available";
+    if (!have_go_) GTEST_SKIP() << "go is not available";
+    if (!built_) {
+      std::ifstream log(std::string(JSON_GO_WORK) + "/build.log");
+      std::stringstream text;
+      text << log.rdbuf();
+      FAIL() << "building the Go reference program failed:\n" << text.str();
+    }
     const std::vector<std::string> answers = AskGo(requests);
     ASSERT_EQ(answers.size(), requests.size());
     int shown = 0;
@@ -162,9 +169,11 @@ class GoDifferential : public ::testing::Test {
     EXPECT_EQ(differing, 0) << "of " << requests.size();
   }
 
+  static bool have_go_;
   static bool built_;
 };
 
+bool GoDifferential::have_go_ = false;
 bool GoDifferential::built_ = false;
 
 // Hand-made documents, each read as every type of the corpus.
