@@ -135,6 +135,12 @@ TEST(ReaderValues, AbsentAndNull) {
        S("0", "0", "0", "\"\"", "[\"a\",\"\",\"b\"]", "null")},
       {"{\"chips\":[null]}",
        S("0", "0", "0", "\"\"", "null", "[" + P("", "", "0") + "]")},
+      // Also over what an earlier occurrence of the list left there.
+      {"{\"Keys\":[\"a\",\"b\"],\"Keys\":[null,\"c\"]}",
+       S("0", "0", "0", "\"\"", "[\"\",\"c\"]", "null")},
+      {"{\"chips\":[{\"packCount\":2},{\"packCount\":3}],\"chips\":[null,{}]}",
+       S("0", "0", "0", "\"\"", "null",
+         "[" + P("", "", "0") + "," + P("", "", "3") + "]")},
   });
   const std::string fresh_inner = S("0", "0", "0", "\"\"", "null", "null");
   ExpectAll<Holder>({
@@ -173,6 +179,11 @@ TEST(ReaderValues, RepeatedMembers) {
        S("0", "0", "0", "\"\"", "null",
          "[" + P("s", "x", "0") + "," + P("", "y", "2") + "," + P("", "", "0") +
              "]")},
+      // Positions that a shorter occurrence dropped start fresh.
+      {"{\"chips\":[{\"packCount\":1},{\"packCount\":2}],\"chips\":[{}],"
+       "\"chips\":[{},{}]}",
+       S("0", "0", "0", "\"\"", "null",
+         "[" + P("", "", "1") + "," + P("", "", "0") + "]")},
       {"{\"chips\":[{\"packCount\":2},{}],\"chips\":[]}",
        S("0", "0", "0", "\"\"", "null", "[]")},
       {"{\"chips\":[{\"packCount\":2}],\"chips\":null,\"chips\":[{}]}",

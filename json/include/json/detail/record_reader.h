@@ -79,15 +79,13 @@ struct MemberReader<std::string> {
   }
 };
 
-// A list element: null gives an empty text; a record element keeps what it
-// holds (fresh, or left by an earlier occurrence of the list).
+// A list element: null gives an empty text or an all-zero record, whatever
+// an earlier occurrence of the list left at that position.
 template <class E>
 bool ReadElement(Scanner& s, E& element, const FieldPath* path) {
-  if constexpr (std::is_same_v<E, std::string>) {
-    if (s.Peek() == 'n') {
-      element.clear();
-      return s.ScanLiteral("null");
-    }
+  if (s.Peek() == 'n') {
+    element = E{};
+    return s.ScanLiteral("null");
   }
   return MemberReader<E>::Read(s, element, path);
 }
