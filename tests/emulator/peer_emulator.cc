@@ -140,7 +140,7 @@ void PeerEmulator::Impl::TakeStateRequest(StreamReactor* from,
   std::shared_ptr<RequestHook> current;
   {
     std::lock_guard lock(mu);
-    requests.push_back(message);
+    if (options.record_requests) requests.push_back(message);
     current = hook;
   }
   if (current && *current) {

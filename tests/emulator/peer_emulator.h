@@ -38,6 +38,8 @@ struct Options {
   // With TLS the server requires and verifies a client certificate.
   std::optional<TlsFiles> tls;
   int max_message_bytes = 104857600;
+  // Keep every state request for Requests(); load runs turn it off.
+  bool record_requests = true;
 };
 
 // What the request hook decides for one state request.
