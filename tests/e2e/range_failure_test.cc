@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct HookCase {
   Answer answer;
   std::vector<int> requests;
 };
+
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
 
 class RangeFailureTest : public ::testing::TestWithParam<HookCase> {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ReplaceCase {
   std::string partial_value;
   std::string payload;  // the success payload of both documents
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordReplaceTest : public ::testing::TestWithParam<ReplaceCase> {
  protected:

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ struct WriteCase {
   // When set, the peer answers the PUT_STATE with ERROR and this payload.
   std::optional<std::string> refusal = std::nullopt;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordWriteTest : public ::testing::TestWithParam<WriteCase> {
  protected:
@@ -249,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Ok("put a\0b/\xC3\xA9 invoice info successful!"s),
                   Write{"invoice_info_dto_a\0b/\xC3\xA9"s,
                         InvoiceValue("a\\u0000b/\xC3\xA9")}},
+        WriteCase{"invalid_utf8_becomes_the_replacement_character",
+                  {"addInvoiceInfo", "{\"invoiceNo\":\"N\xFF\"}"},
+                  Ok("put N\xEF\xBF\xBD invoice info successful!"),
+                  Write{"invoice_info_dto_N\xEF\xBF\xBD",
+                        InvoiceValue("N\xEF\xBF\xBD")}},
         WriteCase{
             "raw_tab_in_a_string",
             {"addInvoiceInfo", "{\"invoiceNo\":\"a\tb\"}"},

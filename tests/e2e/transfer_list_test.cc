@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,11 @@ struct TransferCase {
   std::vector<std::string> params;  // after the function name
   Answer answer;
   std::vector<int> requests;  // the call's state request types, in order
+  // When set, the range request must be the one over this lno's chip uses.
+  std::optional<std::string> range_lno = std::nullopt;
 };
+
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
 std::unique_ptr<Session> StartWithBatches(std::size_t batch_size) {
   emulator::Options options;
@@ -60,8 +66,19 @@ TEST_P(TransferListTest, AnswersFromTheWorldState) {
   args.insert(args.end(), c.params.begin(), c.params.end());
 
   ExpectAnswer(session_->Invoke(txid, args), txid, c.answer);
-  EXPECT_EQ(RequestTypes(session_->RequestsOf(txid)), c.requests);
+  const std::vector<ChaincodeMessage> requests = session_->RequestsOf(txid);
+  EXPECT_EQ(RequestTypes(requests), c.requests);
   EXPECT_EQ(session_->peer().State(), before);
+  // The first read is the invoice's, its key the parameter exactly as sent.
+  if (!requests.empty()) {
+    EXPECT_EQ(Shown(requests[0].payload()),
+              Shown(GetStatePayload(InvoiceKey(c.params.front()))));
+  }
+  if (c.range_lno && requests.size() > 2) {
+    EXPECT_EQ(Shown(requests[2].payload()),
+              Shown(RangePayload(UseRangeStart(*c.range_lno),
+                                 UseRangeEnd(*c.range_lno))));
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TransferCase>& info) {
@@ -89,6 +106,7 @@ TransferCase BatchCase(const std::string& name, int count, int next_requests) {
   c.answer = Ok(TransferAnswer(StoredInvoice(invoice_no, lno),
                                StoredBusiness(lno), members));
   c.requests.insert(c.requests.end(), next_requests, kNext);
+  c.range_lno = lno;
   return c;
 }
 
@@ -118,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"INV-A"},
                      Ok(TransferAnswer(kInvoiceA, StoredBusiness("A"),
                                        {{"1", StoredUse("A", "1")}})),
-                     {kGet, kGet, kRange}},
+                     {kGet, kGet, kRange},
+                     "A"},
         TransferCase{
             "empty_serial_number_is_the_first_member",
             {{InvoiceKey("INV-E"), StoredInvoice("INV-E", "E")},
@@ -209,6 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         TransferCase{
             "two_space_number_is_read", {}, {"  "}, Failed(kEmpty), {kGet}},
         TransferCase{"no_invoice", {}, {"INV-NONE"}, Failed(kEmpty), {kGet}},
+        TransferCase{"number_sent_unchanged_in_the_key",
+                     {{InvoiceKey("INV-\xEF\xBF\xBD"),
+                       StoredInvoice("INV-\xEF\xBF\xBD", "")}},
+                     {"INV-\xFF"},
+                     Failed(kEmpty),
+                     {kGet}},
         TransferCase{"empty_stored_invoice",
                      {{InvoiceKey("INV-EMPTY"), ""}},
                      {"INV-EMPTY"},
