@@ -8,24 +8,22 @@
 #include <string>
 
 #include "chaincode_shim.grpc.pb.h"
-#include "send_queue.h"
+#include "message_stream.h"
 #include "shim/result.h"
 
 namespace shim {
 
-class ChaincodeStream : public StreamWriter {
+class ChaincodeStream : public MessageStream {
  public:
   // Fails with "error chatting with leader at address=%s" and the cause.
   static Result<std::shared_ptr<ChaincodeStream>> Open(
       std::shared_ptr<grpc::Channel> channel, const std::string& address);
 
-  bool Read(protos::ChaincodeMessage* message);
+  bool Read(protos::ChaincodeMessage* message) override;
   bool Write(const protos::ChaincodeMessage& message) override;
   bool WritesDone() override;
-  // Ends the call from this side; blocked reads and writes return at once.
-  void Cancel();
-  // The call's status. Reads must be over and the writer stopped.
-  grpc::Status Finish();
+  void Cancel() override;
+  grpc::Status Finish() override;
 
  private:
   ChaincodeStream(std::shared_ptr<grpc::Channel> channel);

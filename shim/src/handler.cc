@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kCloseBound{2000};
 
 }  // namespace
 
-Handler::Handler(Chaincode& chaincode, std::shared_ptr<ChaincodeStream> stream)
+Handler::Handler(Chaincode& chaincode, std::shared_ptr<MessageStream> stream)
     : chaincode_(chaincode),
       stream_(std::move(stream)),
       sends_(std::make_shared<SendQueue>(stream_)),

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "chaincode_stream.h"
 #include "handler_state.h"
+#include "message_stream.h"
 #include "peer_link.h"
 #include "pending_requests.h"
 #include "send_queue.h"
@@ -20,7 +20,7 @@ namespace shim {
 
 class Handler : public std::enable_shared_from_this<Handler> {
  public:
-  Handler(Chaincode& chaincode, std::shared_ptr<ChaincodeStream> stream);
+  Handler(Chaincode& chaincode, std::shared_ptr<MessageStream> stream);
 
   // Sends REGISTER with the chaincode name.
   Result<void> Register(const std::string& chaincode_name);
@@ -46,7 +46,7 @@ class Handler : public std::enable_shared_from_this<Handler> {
   Result<void> EndAfterRegisterFailed();
 
   Chaincode& chaincode_;
-  std::shared_ptr<ChaincodeStream> stream_;
+  std::shared_ptr<MessageStream> stream_;
   std::shared_ptr<SendQueue> sends_;
   std::shared_ptr<PendingRequests> pending_;
   std::shared_ptr<PeerLink> link_;
