@@ -294,39 +294,40 @@ TEST_F(GoDifferential, RandomDoubles) {
 
 TEST_F(GoDifferential, RandomTexts) {
   std::mt19937_64 rng(11);
-  static const std::string pieces[] = {"a",
-                                       "<",
-                                       ">",
-                                       "&",
-                                       "\"",
-                                       "\\",
-                                       "/",
-                                       "\x7f",
-                                       "\xe2\x80\xa8",
-                                       "\xe2\x80\xa9",
-                                       "\xc3\xa9",
-                                       "\xf0\x9f\x98\x80",
-                                       "\xef\xbf\xbd",
-                                       "\xff",
-                                       "\xc3",
-                                       "\xe4\xb8",
-                                       "\xed\xa0\x80",
-                                       "\xf4\x90\x80\x80",
-                                       "\xc0\xaf",
-                                       "\x80",
-                                       "\n",
-                                       "\r",
-                                       "\t",
-                                       std::string(1, '\0'),
-                                       "\x08",
-                                       "\x0c",
-                                       "\x1f",
-                                       " "};
+  static const std::string fragments[] = {"a",
+                                          "<",
+                                          ">",
+                                          "&",
+                                          "\"",
+                                          "\\",
+                                          "/",
+                                          "\x7f",
+                                          "\xe2\x80\xa8",
+                                          "\xe2\x80\xa9",
+                                          "\xc3\xa9",
+                                          "\xf0\x9f\x98\x80",
+                                          "\xef\xbf\xbd",
+                                          "\xff",
+                                          "\xc3",
+                                          "\xe4\xb8",
+                                          "\xed\xa0\x80",
+                                          "\xf4\x90\x80\x80",
+                                          "\xc0\xaf",
+                                          "\x80",
+                                          "\n",
+                                          "\r",
+                                          "\t",
+                                          std::string(1, '\0'),
+                                          "\x08",
+                                          "\x0c",
+                                          "\x1f",
+                                          " "};
   std::vector<Request> requests;
   for (int i = 0; i < 5000; ++i) {
     std::string text;
     const int count = static_cast<int>(rng() % 8);
-    for (int j = 0; j < count; ++j) text += pieces[rng() % std::size(pieces)];
+    for (int j = 0; j < count; ++j)
+      text += fragments[rng() % std::size(fragments)];
     requests.push_back({"", text});
     // The same bytes inside a document, raw.
     requests.push_back({"Sample", "{\"name\":\"" + text + "\"}"});
