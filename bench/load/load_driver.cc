@@ -3,7 +3,8 @@
 // for N calls in flight, and the cost per chip use of "searchTransferList"
 // as the number of uses grows. Ends with the measured figure of each goal.
 //
-//   load_driver [--seconds=S] [--mode=all|calls|search] [--binary=PATH]
+//   load_driver [--seconds=S] [--mode=all|calls|search] [--function=NAME]
+//               [--in-flight=N] [--binary=PATH]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct Settings {
   double seconds = 2.0;
   std::string mode = "all";
   std::string binary;
+  std::string function;       // only this function, when set
+  std::size_t in_flight = 0;  // only this N, when set
 };
 
 struct CallPoint {
@@ -239,12 +242,17 @@ Settings ReadSettings(int argc, char** argv) {
       settings.seconds = std::atof(argv[i] + 10);
     } else if (arg.starts_with("--mode=")) {
       settings.mode = std::string(arg.substr(7));
+    } else if (arg.starts_with("--function=")) {
+      settings.function = std::string(arg.substr(11));
+    } else if (arg.starts_with("--in-flight=")) {
+      settings.in_flight = std::strtoul(argv[i] + 12, nullptr, 10);
     } else if (arg.starts_with("--binary=")) {
       settings.binary = std::string(arg.substr(9));
     } else {
       std::fprintf(stderr,
                    "usage: load_driver [--seconds=S] "
-                   "[--mode=all|calls|search] [--binary=PATH]\n");
+                   "[--mode=all|calls|search] "
+                   "[--function=NAME] [--in-flight=N] [--binary=PATH]\n");
       std::exit(2);
     }
   }
@@ -257,7 +265,11 @@ int Run(const Settings& settings) {
   bool failed = false;
   if (settings.mode == "all" || settings.mode == "calls") {
     for (const char* function : kFunctions) {
+      if (!settings.function.empty() && settings.function != function) {
+        continue;
+      }
       for (std::size_t n : kInFlight) {
+        if (settings.in_flight != 0 && settings.in_flight != n) continue;
         CallPoint point;
         if (MeasureCalls(settings, function, n, point)) {
           calls.push_back(point);

@@ -1,10 +1,9 @@
 #include "handler.h"
 
 #include <chrono>
-#include <system_error>
-#include <thread>
 
 #include "call_task.h"
+#include "call_workers.h"
 #include "logging.h"
 #include "registration.h"
 #include "rpc_status.h"
@@ -20,6 +19,13 @@ using protos::ChaincodeMessage;
 // How long closing the stream may wait for the peer before the call is
 // cancelled.
 constexpr std::chrono::milliseconds kCloseBound{2000};
+
+// The threads of every handler's calls; they outlive the handlers, as
+// abandoned calls may.
+CallWorkers& CallThreads() {
+  static CallWorkers* const workers = new CallWorkers();
+  return *workers;
+}
 
 }  // namespace
 
@@ -100,12 +106,12 @@ std::optional<std::string> Handler::HandleReady(
 }
 
 void Handler::StartCall(ChaincodeMessage call) {
-  auto run = [self = shared_from_this(), call = std::move(call)] {
-    self->SendAnswer(CarryCall(call, self->chaincode_, self->link_));
+  auto run = [self = shared_from_this(),
+              call =
+                  std::make_shared<const ChaincodeMessage>(std::move(call))] {
+    self->SendAnswer(CarryCall(*call, self->chaincode_, self->link_));
   };
-  try {
-    std::thread(run).detach();
-  } catch (const std::system_error&) {
+  if (!CallThreads().Start(run)) {
     ShimLogger().Log(LogLevel::kError, "handleReady",
                      "no thread for the call; running it in place");
     run();
@@ -113,9 +119,9 @@ void Handler::StartCall(ChaincodeMessage call) {
 }
 
 void Handler::SendAnswer(ChaincodeMessage answer) {
-  if (auto sent = sends_->Send(std::move(answer)); !sent) {
-    EndServing("error sending: " + sent.error());
-  }
+  sends_->Post(std::move(answer), [self = shared_from_this()] {
+    self->EndServing("error sending: " + std::string(kStreamClosed));
+  });
 }
 
 void Handler::EndServing(std::string failure) {

@@ -31,6 +31,18 @@ void PendingRequests::Forget(const RequestKey& key) {
   waiting_.erase(key);
 }
 
+void PendingRequests::Abandon(const RequestKey& key) {
+  Promise promise;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = waiting_.find(key);
+    if (found == waiting_.end()) return;
+    promise = std::move(found->second);
+    waiting_.erase(found);
+  }
+  promise.set_value(std::nullopt);
+}
+
 bool PendingRequests::Deliver(const protos::ChaincodeMessage& message) {
   Promise promise;
   {

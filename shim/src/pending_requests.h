@@ -31,6 +31,8 @@ class PendingRequests {
                              const std::string& txid);
   // Drops a request whose message could not be sent.
   void Forget(const RequestKey& key);
+  // Wakes the request waiting under key, if any, without an answer.
+  void Abandon(const RequestKey& key);
   // Hands the message to the request waiting under its key; false when none
   // waits.
   bool Deliver(const protos::ChaincodeMessage& message);

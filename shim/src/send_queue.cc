@@ -8,15 +8,16 @@ SendQueue::SendQueue(std::shared_ptr<StreamWriter> writer)
 SendQueue::~SendQueue() { Shutdown(false); }
 
 Result<void> SendQueue::Send(protos::ChaincodeMessage message) {
-  Item item{std::move(message), std::promise<bool>()};
+  Item item{std::move(message), std::promise<bool>(), {}};
   std::future<bool> written = item.written->get_future();
-  if (!Enqueue(std::move(item))) return Fail(std::string(kStreamClosed));
+  if (!Enqueue(item)) return Fail(std::string(kStreamClosed));
   if (!written.get()) return Fail(std::string(kStreamClosed));
   return {};
 }
 
-void SendQueue::Post(protos::ChaincodeMessage message) {
-  Enqueue(Item{std::move(message), std::nullopt});
+void SendQueue::Post(protos::ChaincodeMessage message, NotWritten not_written) {
+  Item item{std::move(message), std::nullopt, std::move(not_written)};
+  if (!Enqueue(item) && item.not_written) item.not_written();
 }
 
 void SendQueue::Shutdown(bool half_close) {
@@ -32,30 +33,46 @@ void SendQueue::Shutdown(bool half_close) {
   if (thread_.joinable()) thread_.join();
 }
 
-bool SendQueue::Enqueue(Item item) {
+// Leaves the item with the caller when refused.
+bool SendQueue::Enqueue(Item& item) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
     items_.push_back(std::move(item));
+    wake = writer_asleep_;
+    writer_asleep_ = false;
   }
-  wake_.notify_all();
+  if (wake) wake_.notify_one();
   return true;
 }
 
-std::optional<SendQueue::Item> SendQueue::NextItem() {
+std::deque<SendQueue::Item> SendQueue::NextBatch() {
   std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [this] { return stopping_ || !items_.empty(); });
-  if (items_.empty()) return std::nullopt;
-  Item item = std::move(items_.front());
-  items_.pop_front();
-  return item;
+  while (items_.empty() && !stopping_) {
+    writer_asleep_ = true;
+    wake_.wait(lock);
+  }
+  writer_asleep_ = false;
+  std::deque<Item> batch;
+  batch.swap(items_);
+  return batch;
+}
+
+void SendQueue::Conclude(Item& item, bool written) {
+  if (item.written) item.written->set_value(written);
+  if (!written && item.not_written) item.not_written();
 }
 
 void SendQueue::WriteAll() {
-  while (auto item = NextItem()) {
-    const bool written = !broken_ && writer_->Write(item->message);
-    if (!written) broken_ = true;
-    if (item->written) item->written->set_value(written);
+  while (true) {
+    std::deque<Item> batch = NextBatch();
+    if (batch.empty()) break;
+    for (Item& item : batch) {
+      const bool written = !broken_ && writer_->Write(item.message);
+      if (!written) broken_ = true;
+      Conclude(item, written);
+    }
   }
   bool half_close = false;
   {

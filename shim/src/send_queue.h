@@ -1,10 +1,12 @@
 // The one path by which messages reach the stream: a writer thread takes the
-// queued messages one at a time, in order, and tells each sender whether its
-// message was written.
+// queued messages in order, a whole batch at a time, and writes them one by
+// one. A sender either waits for the outcome or leaves a step to run should
+// its message not be written; the writer is woken only when it sleeps.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,9 @@ class StreamWriter {
   virtual bool WritesDone() = 0;
 };
 
+// Runs when a posted message is refused or its write fails.
+using NotWritten = std::function<void()>;
+
 class SendQueue {
  public:
   explicit SendQueue(std::shared_ptr<StreamWriter> writer);
@@ -38,8 +43,10 @@ class SendQueue {
 
   // Queues the message and waits until it is written or cannot be.
   Result<void> Send(protos::ChaincodeMessage message);
-  // Queues the message without waiting for the outcome.
-  void Post(protos::ChaincodeMessage message);
+  // Queues the message without waiting for the outcome. not_written runs
+  // (on the writer thread, or here when the queue refuses the message) if
+  // the message is not written.
+  void Post(protos::ChaincodeMessage message, NotWritten not_written = {});
   // Refuses further messages, writes those already queued (after a failed
   // write they all fail), half-closes the stream when asked to and stops
   // the writer thread. Later calls do nothing.
@@ -49,11 +56,14 @@ class SendQueue {
   struct Item {
     protos::ChaincodeMessage message;
     std::optional<std::promise<bool>> written;
+    NotWritten not_written;
   };
 
-  bool Enqueue(Item item);
-  std::optional<Item> NextItem();
+  bool Enqueue(Item& item);
+  // The next batch; empty once stopping and nothing is left.
+  std::deque<Item> NextBatch();
   void WriteAll();
+  void Conclude(Item& item, bool written);
 
   std::shared_ptr<StreamWriter> writer_;
   std::mutex mutex_;
@@ -61,6 +71,7 @@ class SendQueue {
   std::deque<Item> items_;
   bool stopping_ = false;
   bool half_close_ = false;
+  bool writer_asleep_ = false;
   bool broken_ = false;  // touched by the writer thread only
   std::mutex shutdown_mutex_;
   std::thread thread_;
