@@ -5,6 +5,7 @@
 // that ends inside a literal, number or escape is "unexpected end of JSON
 // input", and the byte 0x7F is shown as '\u007f'.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -98,6 +99,18 @@ struct Request {
 
 class GoDifferential : public ::testing::Test {
  protected:
+  // Test processes may run side by side: each has its own files.
+  static std::string Own(const std::string& name) {
+    return std::to_string(getpid()) + "." + name;
+  }
+
+  static void TearDownTestSuite() {
+    for (const char* name :
+         {"gojson", "build.log", "requests.txt", "answers.txt"}) {
+      std::remove((std::string(JSON_GO_WORK) + "/" + Own(name)).c_str());
+    }
+  }
+
   static void SetUpTestSuite() {
     have_go_ = std::system("command -v go >/dev/null 2>&1") == 0;
     if (!have_go_) return;
@@ -105,15 +118,16 @@ class GoDifferential : public ::testing::Test {
     const std::string command =
         "mkdir -p '" + work + "' && cd '" + work + "' && env GOCACHE='" + work +
         "/cache' GOPATH='" + work + "/path' HOME='" + work +
-        "' GOFLAGS= GO111MODULE=auto go build -o '" + work + "/gojson' '" +
-        JSON_GO_SOURCE + "' >'" + work + "/build.log' 2>&1";
+        "' GOFLAGS= GO111MODULE=auto go build -o '" + work + "/" +
+        Own("gojson") + "' '" + JSON_GO_SOURCE + "' >'" + work + "/" +
+        Own("build.log") + "' 2>&1";
     built_ = std::system(command.c_str()) == 0;
   }
 
   std::vector<std::string> AskGo(const std::vector<Request>& requests) {
     const std::string work = JSON_GO_WORK;
     {
-      std::ofstream in(work + "/requests.txt", std::ios::binary);
+      std::ofstream in(work + "/" + Own("requests.txt"), std::ios::binary);
       for (const Request& r : requests) {
         if (r.type.empty()) {
           in << "text " << Hex(r.bytes) << '\n';
@@ -122,10 +136,11 @@ class GoDifferential : public ::testing::Test {
         }
       }
     }
-    const std::string command = "'" + work + "/gojson' <'" + work +
-                                "/requests.txt' >'" + work + "/answers.txt'";
+    const std::string command = "'" + work + "/" + Own("gojson") + "' <'" +
+                                work + "/" + Own("requests.txt") + "' >'" +
+                                work + "/" + Own("answers.txt") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream out(work + "/answers.txt", std::ios::binary);
+    std::ifstream out(work + "/" + Own("answers.txt"), std::ios::binary);
     std::vector<std::string> answers;
     for (std::string line; std::getline(out, line);) {
       const size_t space = line.find(' ');
@@ -138,7 +153,7 @@ class GoDifferential : public ::testing::Test {
   void Compare(const std::vector<Request>& requests) {
     if (!have_go_) GTEST_SKIP() << "go is not available";
     if (!built_) {
-      std::ifstream log(std::string(JSON_GO_WORK) + "/build.log");
+      std::ifstream log(std::string(JSON_GO_WORK) + "/" + Own("build.log"));
       std::stringstream text;
       text << log.rdbuf();
       FAIL() << "building the Go reference program failed:\n" << text.str();
