@@ -53,7 +53,7 @@ class RangeFailureTest : public ::testing::TestWithParam<HookCase> {
     peer.PutState(BusinessKey(kLno), StoredBusiness(kLno));
     peer.PutState(UseKey(kLno, "1"), StoredUse(kLno, "1"));
   }
-  static void TearDownTestSuite() { session_.reset(); }
+  static void TearDownTestSuite() { EndSession(session_); }
 
   static std::unique_ptr<Session> session_;
 };

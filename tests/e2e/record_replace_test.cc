@@ -31,7 +31,7 @@ void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 class RecordReplaceTest : public ::testing::TestWithParam<ReplaceCase> {
  protected:
   static void SetUpTestSuite() { session_ = std::make_unique<Session>(); }
-  static void TearDownTestSuite() { session_.reset(); }
+  static void TearDownTestSuite() { EndSession(session_); }
 
   // Runs one write and checks its answer, its one PUT_STATE and the value
   // stored afterwards.

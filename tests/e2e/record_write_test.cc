@@ -38,7 +38,7 @@ void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 class RecordWriteTest : public ::testing::TestWithParam<WriteCase> {
  protected:
   static void SetUpTestSuite() { session_ = std::make_unique<Session>(); }
-  static void TearDownTestSuite() { session_.reset(); }
+  static void TearDownTestSuite() { EndSession(session_); }
 
   static std::unique_ptr<Session> session_;
 };
@@ -509,6 +509,25 @@ INSTANTIATE_TEST_SUITE_P(
                   Write{UseKey("L-9", "S-9"), UseValue("L-9", "S-9")},
                   "refused"}),
     CaseName);
+
+// A peer's refusal whose text is not valid UTF-8 cannot stand in a Response
+// message: the call is answered ERROR with the encoding failure instead.
+TEST(RefusalTextTest, NotUtf8RefusalIsAnsweredAsError) {
+  Session session;
+  ASSERT_TRUE(session.ready());
+  const std::string txid = session.NewTxid("refusal");
+  session.HookCall(txid, RefusePut("bad \xFF text"));
+  auto answer =
+      session.Invoke(txid, {"addCompanyInfo", R"({"id":31,"cname":"N"})"});
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->type(), ChaincodeMessage::ERROR)
+      << emulator::Describe(*answer);
+  EXPECT_EQ(answer->txid(), txid);
+  EXPECT_EQ(answer->payload(),
+            "proto: field \"protos.Response.Message\" contains invalid UTF-8");
+  EXPECT_EQ(session.RequestsOf(txid).size(), 1u);
+  EXPECT_EQ(session.End().exit_status, 0);
+}
 
 }  // namespace
 }  // namespace e2e

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace e2e {
@@ -33,9 +35,30 @@ Session::Session(emulator::Options options)
 }
 
 Session::~Session() {
-  peer_->EndStream();
-  process_->Wait();
+  End();
   peer_->SetRequestHook(nullptr);
+}
+
+emulator::ProcessResult Session::End() {
+  if (!ended_) {
+    ended_ = true;
+    peer_->EndStream();
+  }
+  return process_->Wait();
+}
+
+void EndSession(std::unique_ptr<Session>& session) {
+  if (!session) return;
+  const emulator::ProcessResult result = session->End();
+  session.reset();
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Error starting vantrel chaincode: received EOF, ending chaincode "
+            "stream: EOF");
+  for (const char* report :
+       {"runtime error", "AddressSanitizer", "LeakSanitizer"}) {
+    EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
+  }
 }
 
 std::string Session::NewTxid(std::string_view tag) {

@@ -44,15 +44,24 @@ class Session {
   void HookCall(const std::string& txid, emulator::RequestHook hook);
   void UnhookCall(const std::string& txid);
 
+  // Ends the stream from the peer's side and gathers how the process ended.
+  emulator::ProcessResult End();
+
  private:
   std::optional<emulator::HookAnswer> Route(const ChaincodeMessage& request);
 
   std::unique_ptr<emulator::PeerEmulator> peer_;
   std::unique_ptr<emulator::ChaincodeProcess> process_;
   bool ready_ = false;
+  bool ended_ = false;
   int next_txid_ = 0;
   std::mutex hooks_mutex_;
   std::map<std::string, emulator::RequestHook> hooks_;
 };
+
+// Ends a suite's session and checks that the process ended as it should
+// after the peer closed the stream: exit status 0, the one start-failure
+// line, and no sanitizer report.
+void EndSession(std::unique_ptr<Session>& session);
 
 }  // namespace e2e

@@ -48,7 +48,7 @@ std::unique_ptr<Session> StartWithBatches(std::size_t batch_size) {
 class TransferListTest : public ::testing::TestWithParam<TransferCase> {
  protected:
   static void SetUpTestSuite() { session_ = StartWithBatches(kBatchSize); }
-  static void TearDownTestSuite() { session_.reset(); }
+  static void TearDownTestSuite() { EndSession(session_); }
 
   static std::unique_ptr<Session> session_;
 };
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TransferListFlowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { session_ = StartWithBatches(kBatchSize); }
-  static void TearDownTestSuite() { session_.reset(); }
+  static void TearDownTestSuite() { EndSession(session_); }
 
   static void Store(const std::string& function, const std::string& document,
                     const std::string& payload) {
