@@ -96,7 +96,9 @@ struct PeerEmulator::Impl : public protos::ChaincodeSupport::CallbackService,
 grpc::ServerBidiReactor<ChaincodeMessage, ChaincodeMessage>*
 PeerEmulator::Impl::Register(grpc::CallbackServerContext*) {
   std::lock_guard lock(mu);
-  if (stream != nullptr) {
+  // A stream whose chaincode side has ended is on its way out; a new
+  // chaincode may take its place at once.
+  if (stream != nullptr && !chaincode_closed) {
     return new RefusedStream(
         grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
                      "a chaincode stream is already open"));
@@ -170,15 +172,17 @@ void PeerEmulator::Impl::Queue(const ChaincodeMessage& message) {
   changed.notify_all();
 }
 
-void PeerEmulator::Impl::OnReadsEnded(StreamReactor*) {
+void PeerEmulator::Impl::OnReadsEnded(StreamReactor* ended) {
   std::lock_guard lock(mu);
+  if (stream != ended) return;  // an earlier stream, already replaced
   chaincode_closed = true;
   changed.notify_all();
 }
 
 void PeerEmulator::Impl::OnStreamDone(StreamReactor* done) {
   std::lock_guard lock(mu);
-  if (stream == done) stream = nullptr;
+  if (stream != done) return;
+  stream = nullptr;
   chaincode_closed = true;
   changed.notify_all();
 }

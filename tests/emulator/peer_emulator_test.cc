@@ -2,6 +2,7 @@
 // served state and ranges, the request hook, and the ends of the stream.
 #include "peer_emulator.h"
 
+#include <grpcpp/generic/generic_stub.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -362,6 +363,41 @@ TEST(PeerEmulator, LargeMessagesPass) {
   auto answer = client.Ask(Request(Type::GET_STATE, GetStatePayload("big")));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->payload().size(), big.size());
+}
+
+// Bytes that are no ChaincodeMessage end the stream (gRPC reports them as
+// a failed read, like the chaincode's half-close); the emulator goes on
+// serving the next chaincode.
+TEST(PeerEmulator, UndecodableBytesEndOnlyThatStream) {
+  PeerEmulator peer;
+  {
+    auto channel =
+        grpc::CreateChannel(peer.address(), grpc::InsecureChannelCredentials());
+    grpc::GenericStub stub(channel);
+    grpc::CompletionQueue queue;
+    grpc::ClientContext context;
+    auto call =
+        stub.PrepareCall(&context, "/protos.ChaincodeSupport/Register", &queue);
+    void* tag = nullptr;
+    bool ok = false;
+    call->StartCall(reinterpret_cast<void*>(1));
+    ASSERT_TRUE(queue.Next(&tag, &ok));
+    grpc::Slice garbage(std::string("\xff\xff\xff\xff"));
+    grpc::ByteBuffer bytes(&garbage, 1);
+    call->Write(bytes, reinterpret_cast<void*>(2));
+    ASSERT_TRUE(queue.Next(&tag, &ok));
+    grpc::Status status;
+    call->Finish(&status, reinterpret_cast<void*>(3));
+    while (queue.Next(&tag, &ok) && tag != reinterpret_cast<void*>(3)) {
+    }
+    queue.Shutdown();
+    while (queue.Next(&tag, &ok)) {
+    }
+  }
+  EXPECT_TRUE(peer.WaitForChaincodeClose());
+  RawClient next(peer.address());
+  ASSERT_TRUE(next.Register());
+  EXPECT_EQ(next.Read()->type(), Type::REGISTERED);
 }
 
 }  // namespace
