@@ -1,5 +1,6 @@
-// How fast the contract stores a record and answers a transfer list, on an
-// in-memory stub, so the cost of the contract itself is seen without a peer.
+// How fast one Invoke runs on an in-memory stub (echo, invoice and chip-use
+// writes, the transfer list by number of chip uses), so the cost of the
+// contract and its JSON is seen without a peer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,6 +42,29 @@ void BM_AddInvoiceInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_AddInvoiceInfo);
 
+void BM_TestCheck(benchmark::State& state) {
+  MemoryStub stub;
+  for (auto _ : state) {
+    auto answer = Run(stub, {"testCheck", "ping"});
+    benchmark::DoNotOptimize(answer);
+  }
+}
+BENCHMARK(BM_TestCheck);
+
+void BM_AddUseInfo(benchmark::State& state) {
+  MemoryStub stub;
+  const std::string use =
+      R"({"lno":"L-0001","chipSno":"S-1","productNo":"P1","userId":77,)"
+      R"("usedTime":"2024-03-01 10:00:00","imageKeys":null,"fileKeys":null,)"
+      R"("videoKeys":null})";
+  for (auto _ : state) {
+    auto answer = Run(stub, {"addUseInfo", use});
+    benchmark::DoNotOptimize(answer);
+    stub.ClearRequests();
+  }
+}
+BENCHMARK(BM_AddUseInfo);
+
 void BM_SearchTransferList(benchmark::State& state) {
   MemoryStub stub;
   Run(stub, {"addInvoiceInfo", kInvoice});
@@ -58,7 +82,12 @@ void BM_SearchTransferList(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SearchTransferList)->Arg(0)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_SearchTransferList)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
 
 }  // namespace
 }  // namespace vantrel::testing

@@ -5,6 +5,8 @@
 //
 //   load_driver [--seconds=S] [--mode=all|calls|search] [--function=NAME]
 //               [--in-flight=N] [--binary=PATH]
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +42,8 @@ struct CallPoint {
   double tps = 0;
   double p50_us = 0;
   double p99_us = 0;
-  double cpu_us = 0;  // chaincode CPU per call
+  double cpu_us = 0;       // chaincode CPU per call
+  double peer_cpu_us = 0;  // the load peer's own CPU per call
   double peak_mib = 0;
   double idle_mib = 0;
   std::size_t calls = 0;
@@ -59,6 +62,17 @@ struct SearchPoint {
   double memory_ratio = 0;  // growth / (listed + answer)
   std::size_t failures = 0;
 };
+
+// CPU time of this process (the load peer), user and system.
+std::int64_t OwnCpuNs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ns = [](const timeval& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 +
+           static_cast<std::int64_t>(t.tv_usec) * 1000;
+  };
+  return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
 
 double Percentile(std::vector<std::int64_t> values, double fraction) {
   if (values.empty()) return 0;
@@ -90,7 +104,9 @@ bool MeasureCalls(const Settings& settings, const std::string& function,
   session->peer().Run(plan, Bound(1));
   plan.duration = Seconds(settings.seconds);
   const ProcessSample before = session->Sample();
+  const std::int64_t peer_before = OwnCpuNs();
   LoadResult result = session->peer().Run(plan, Bound(settings.seconds));
+  const std::int64_t peer_after = OwnCpuNs();
   const ProcessSample after = session->Sample();
   if (result.timed_out || result.calls == 0) return false;
   const double calls = static_cast<double>(result.calls);
@@ -103,6 +119,8 @@ bool MeasureCalls(const Settings& settings, const std::string& function,
   point.p99_us = Percentile(result.latencies_ns, 0.99) / 1e3;
   point.cpu_us =
       static_cast<double>(after.cpu_ns - before.cpu_ns) / 1e3 / calls;
+  point.peer_cpu_us =
+      static_cast<double>(peer_after - peer_before) / 1e3 / calls;
   point.peak_mib = static_cast<double>(after.peak_bytes) / kMiB;
   point.idle_mib = static_cast<double>(session->idle_rss()) / kMiB;
   return true;
@@ -145,8 +163,8 @@ bool MeasureSearch(const Settings& settings, std::size_t uses,
 void PrintCallTable(const std::vector<CallPoint>& points) {
   std::printf(
       "| function | N | tx/s | p50 us | p99 us | chaincode CPU us/tx | "
-      "peak RSS MiB | idle RSS MiB | calls | failed |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "peer CPU us/tx | peak RSS MiB | idle RSS MiB | calls | failed |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const CallPoint& p : points) {
     std::printf(
         "| %s | %zu | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %zu | "
