@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,6 +99,42 @@ TEST(SendQueueTest, SendAfterShutdownFails) {
   queue.Shutdown(true);  // a second shutdown changes nothing
   EXPECT_TRUE(writer->written().empty());
   EXPECT_FALSE(writer->writes_done());
+}
+
+TEST(SendQueueTest, PostedMessageNotWrittenRunsItsStep) {
+  auto writer = std::make_shared<RecordingWriter>(1);
+  shim::SendQueue queue(writer);
+  std::promise<std::string> not_written;
+  queue.Post(Message("a"), [] { ADD_FAILURE() << "a was written"; });
+  queue.Post(Message("b"), [&] { not_written.set_value("b"); });
+  EXPECT_EQ(not_written.get_future().get(), "b");
+  queue.Shutdown(false);
+  EXPECT_EQ(writer->written(), (std::vector<std::string>{"a"}));
+}
+
+TEST(SendQueueTest, PostRefusedAfterShutdownRunsItsStepAtOnce) {
+  auto writer = std::make_shared<RecordingWriter>();
+  shim::SendQueue queue(writer);
+  queue.Shutdown(false);
+  bool ran = false;
+  queue.Post(Message("a"), [&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(writer->written().empty());
+}
+
+TEST(SendQueueTest, PostsFromManyThreadsAreAllWrittenBeforeShutdownEnds) {
+  auto writer = std::make_shared<RecordingWriter>();
+  shim::SendQueue queue(writer);
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 8; ++i) {
+    senders.emplace_back([&queue, i] {
+      for (int j = 0; j < 100; ++j) queue.Post(Message(std::to_string(i)));
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  queue.Shutdown(true);
+  EXPECT_EQ(writer->written().size(), 800u);
+  EXPECT_TRUE(writer->writes_done());
 }
 
 }  // namespace
