@@ -167,10 +167,10 @@ void PrintCallTable(const std::vector<CallPoint>& points) {
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const CallPoint& p : points) {
     std::printf(
-        "| %s | %zu | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %zu | "
+        "| %s | %zu | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %zu | "
         "%zu |\n",
         p.function.c_str(), p.in_flight, p.tps, p.p50_us, p.p99_us, p.cpu_us,
-        p.peak_mib, p.idle_mib, p.calls, p.failures);
+        p.peer_cpu_us, p.peak_mib, p.idle_mib, p.calls, p.failures);
   }
   std::printf("\n");
 }

@@ -33,33 +33,50 @@ void SendQueue::Shutdown(bool half_close) {
   if (thread_.joinable()) thread_.join();
 }
 
-// Leaves the item with the caller when refused.
 bool SendQueue::Enqueue(Item& item) {
-  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
-    items_.push_back(std::move(item));
-    wake = writer_asleep_;
-    writer_asleep_ = false;
+    if (writing_ || !items_.empty()) {
+      items_.push_back(std::move(item));
+      const bool wake = writer_asleep_;
+      writer_asleep_ = false;
+      if (wake) wake_.notify_one();
+      return true;
+    }
+    writing_ = true;
   }
-  if (wake) wake_.notify_one();
+  WriteOne(item);
+  ReleasePath();
   return true;
+}
+
+void SendQueue::ReleasePath() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writing_ = false;
+  // Messages queued meanwhile, or a shutdown, are the writer thread's.
+  if ((!items_.empty() || stopping_) && writer_asleep_) {
+    writer_asleep_ = false;
+    wake_.notify_one();
+  }
 }
 
 std::deque<SendQueue::Item> SendQueue::NextBatch() {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (items_.empty() && !stopping_) {
+  while (writing_ || (items_.empty() && !stopping_)) {
     writer_asleep_ = true;
     wake_.wait(lock);
   }
   writer_asleep_ = false;
   std::deque<Item> batch;
   batch.swap(items_);
+  writing_ = !batch.empty();
   return batch;
 }
 
-void SendQueue::Conclude(Item& item, bool written) {
+void SendQueue::WriteOne(Item& item) {
+  const bool written = !broken_ && writer_->Write(item.message);
+  if (!written) broken_ = true;
   if (item.written) item.written->set_value(written);
   if (!written && item.not_written) item.not_written();
 }
@@ -68,11 +85,8 @@ void SendQueue::WriteAll() {
   while (true) {
     std::deque<Item> batch = NextBatch();
     if (batch.empty()) break;
-    for (Item& item : batch) {
-      const bool written = !broken_ && writer_->Write(item.message);
-      if (!written) broken_ = true;
-      Conclude(item, written);
-    }
+    for (Item& item : batch) WriteOne(item);
+    ReleasePath();
   }
   bool half_close = false;
   {

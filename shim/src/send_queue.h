@@ -1,7 +1,8 @@
-// The one path by which messages reach the stream: a writer thread takes the
-// queued messages in order, a whole batch at a time, and writes them one by
-// one. A sender either waits for the outcome or leaves a step to run should
-// its message not be written; the writer is woken only when it sleeps.
+// The one path by which messages reach the stream, one write at a time and
+// in order. A sender that finds the path free writes its message itself;
+// otherwise the message is queued and a writer thread takes the queue a
+// whole batch at a time (woken only when it sleeps). A sender either waits
+// for the outcome or leaves a step to run should its message not be written.
 #pragma once
 
 #include <condition_variable>
@@ -59,11 +60,15 @@ class SendQueue {
     NotWritten not_written;
   };
 
+  // Writes the item at once when the path is free, else queues it. False
+  // when refused (the item stays with the caller).
   bool Enqueue(Item& item);
-  // The next batch; empty once stopping and nothing is left.
+  // The next batch, with the path taken; empty once stopping and nothing
+  // is left.
   std::deque<Item> NextBatch();
   void WriteAll();
-  void Conclude(Item& item, bool written);
+  void WriteOne(Item& item);  // with the path taken
+  void ReleasePath();
 
   std::shared_ptr<StreamWriter> writer_;
   std::mutex mutex_;
@@ -72,7 +77,8 @@ class SendQueue {
   bool stopping_ = false;
   bool half_close_ = false;
   bool writer_asleep_ = false;
-  bool broken_ = false;  // touched by the writer thread only
+  bool writing_ = false;  // the path is taken
+  bool broken_ = false;   // touched only with the path taken
   std::mutex shutdown_mutex_;
   std::thread thread_;
 };
