@@ -16,6 +16,14 @@ constexpr int kWarmUp = 20000;
 constexpr int kBatch = 200;  // calls sent before their answers are taken
 constexpr long kAllowedGrowthKiB = 20 * 1024;
 
+// A sanitizer's allocator keeps freed memory and per-thread records of its
+// own, so the bound holds only for a plain build (the child is built alike).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // VmRSS of the process in KiB, from /proc/<pid>/status.
 std::optional<long> ResidentKiB(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -82,14 +90,19 @@ TEST_F(ResidentMemoryTest, FlatAfterWarmUp) {
 
   RecordProperty("rss_after_warm_up_kib", std::to_string(*warm));
   RecordProperty("rss_after_all_kib", std::to_string(*done));
-  EXPECT_LT(*done - *warm, kAllowedGrowthKiB)
-      << "VmRSS " << *warm << " KiB after " << kWarmUp << " calls, " << *done
-      << " KiB after " << kTransactions;
 
   run_.peer().EndStream();
   emulator::ProcessResult result = run_.Wait(std::chrono::seconds(30));
   EXPECT_EQ(result.out, kEofLine);
   EXPECT_EQ(result.exit_status, 0);
+
+  if (kSanitized) {
+    GTEST_SKIP() << "no bound under a sanitizer; VmRSS " << *warm
+                 << " KiB, then " << *done << " KiB";
+  }
+  EXPECT_LT(*done - *warm, kAllowedGrowthKiB)
+      << "VmRSS " << *warm << " KiB after " << kWarmUp << " calls, " << *done
+      << " KiB after " << kTransactions;
 }
 
 }  // namespace
