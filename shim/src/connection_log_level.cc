@@ -43,25 +43,25 @@ gpr_log_severity GrpcSeverity(ConnectionVerbosity verbosity) {
 
 }  // namespace
 
-ConnectionVerbosity ConnectionVerbosityFromSpec(std::string_view spec) {
+ConnectionVerbosity ConnectionVerbosityFromSpec(std::string_view logging_spec) {
   std::optional<ConnectionVerbosity> verbosity;
   while (true) {
-    std::size_t colon = spec.find(':');
-    std::string_view term = spec.substr(0, colon);
+    std::size_t colon = logging_spec.find(':');
+    std::string_view term = logging_spec.substr(0, colon);
     if (term.find('=') == std::string_view::npos) {
       std::optional<ConnectionVerbosity> named = VerbosityOfLevel(term);
       if (named) verbosity = named;
     }
     if (colon == std::string_view::npos) break;
-    spec.remove_prefix(colon + 1);
+    logging_spec.remove_prefix(colon + 1);
   }
   return verbosity.value_or(ConnectionVerbosity::kInfo);
 }
 
 void ConfigureConnectionLogging() {
-  const char* spec = std::getenv("FABRIC_LOGGING_SPEC");
-  gpr_set_log_verbosity(
-      GrpcSeverity(ConnectionVerbosityFromSpec(spec == nullptr ? "" : spec)));
+  const char* logging_spec = std::getenv("FABRIC_LOGGING_SPEC");
+  gpr_set_log_verbosity(GrpcSeverity(ConnectionVerbosityFromSpec(
+      logging_spec == nullptr ? "" : logging_spec)));
 }
 
 }  // namespace shim

@@ -9,7 +9,7 @@ namespace shim {
 
 enum class ConnectionVerbosity { kDebug, kInfo, kError };
 
-ConnectionVerbosity ConnectionVerbosityFromSpec(std::string_view spec);
+ConnectionVerbosity ConnectionVerbosityFromSpec(std::string_view logging_spec);
 
 // Reads FABRIC_LOGGING_SPEC and sets gRPC's verbosity from it.
 void ConfigureConnectionLogging();

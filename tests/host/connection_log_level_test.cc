@@ -8,7 +8,7 @@ namespace {
 TEST(ConnectionVerbosityFromSpec, MapsTheDefaultLevelOfTheSpec) {
   using V = ConnectionVerbosity;
   struct Case {
-    const char* spec;
+    const char* logging_spec;
     V verbosity;
   };
   const Case cases[] = {
@@ -29,7 +29,8 @@ TEST(ConnectionVerbosityFromSpec, MapsTheDefaultLevelOfTheSpec) {
       {":::", V::kInfo},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ConnectionVerbosityFromSpec(c.spec), c.verbosity) << c.spec;
+    EXPECT_EQ(ConnectionVerbosityFromSpec(c.logging_spec), c.verbosity)
+        << c.logging_spec;
   }
 }
 

@@ -22,7 +22,7 @@ std::string StandardErrorOfOneRun(const std::vector<std::string>& env) {
 
 TEST(ProcessConnectionLog, SpecSetsTheConnectionLayersVerbosity) {
   struct Case {
-    const char* spec;  // nullptr: unset
+    const char* logging_spec;  // nullptr: unset
     bool connection_lines;
   };
   const Case cases[] = {
@@ -37,13 +37,13 @@ TEST(ProcessConnectionLog, SpecSetsTheConnectionLayersVerbosity) {
   for (const Case& c : cases) {
     std::vector<std::string> env = {"CORE_CHAINCODE_ID_NAME=vantrel:1.0",
                                     std::string(kPlainLogFormat)};
-    if (c.spec != nullptr) {
-      env.push_back(std::string("FABRIC_LOGGING_SPEC=") + c.spec);
+    if (c.logging_spec != nullptr) {
+      env.push_back(std::string("FABRIC_LOGGING_SPEC=") + c.logging_spec);
     }
     std::string err = StandardErrorOfOneRun(env);
     bool has_lines = err.find("grpc epoll fd") != std::string::npos;
     EXPECT_EQ(has_lines, c.connection_lines)
-        << (c.spec ? c.spec : "unset") << "\n"
+        << (c.logging_spec ? c.logging_spec : "unset") << "\n"
         << err;
   }
 }

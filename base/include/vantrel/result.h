@@ -45,8 +45,8 @@ class [[nodiscard]] Result {
   Result(Failure failure)
       : state_(std::in_place_index<1>, std::move(failure.text)) {}
   template <class U>
-    requires std::is_constructible_v<T, U&&>
-  Result(U&& value) : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  requires std::is_constructible_v<T, U&&> Result(U&& value)
+      : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
 
   bool has_value() const { return state_.index() == 0; }
   explicit operator bool() const { return has_value(); }
