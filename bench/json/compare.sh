@@ -15,11 +15,11 @@ cmake --build "$build" --target json_codec_bench write_json_documents >/dev/null
 "$build/bench/json/write_json_documents" "$work/docs"
 
 export GOCACHE="$work/go/cache" GOPATH="$work/go/path" GOFLAGS= GO111MODULE=auto
-(cd "$work" && go build -o "$work/gobench" "$root/bench/json/gobench/main.go")
+(cd "$work" && go build -o "$work/gojson" "$root"/tests/json/gojson/*.go)
 
 "$build/bench/json/json_codec_bench" --benchmark_filter='^DecodeEncode/' \
   --benchmark_min_time=1 --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
-"$work/gobench" "$work/docs" >"$work/go.txt"
+"$work/gojson" bench "$work/docs" >"$work/go.txt"
 
 # ours.csv: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,...
 awk -F, 'NR == FNR { if ($1 ~ /^"DecodeEncode\//) { n = $1; gsub(/"|DecodeEncode\//, "", n);

@@ -119,7 +119,7 @@ class GoDifferential : public ::testing::Test {
         "mkdir -p '" + work + "' && cd '" + work + "' && env GOCACHE='" + work +
         "/cache' GOPATH='" + work + "/path' HOME='" + work +
         "' GOFLAGS= GO111MODULE=auto go build -o '" + work + "/" +
-        Own("gojson") + "' '" + JSON_GO_SOURCE + "' >'" + work + "/" +
+        Own("gojson") + "' '" + JSON_GO_SOURCE + "'/*.go >'" + work + "/" +
         Own("build.log") + "' 2>&1";
     built_ = std::system(command.c_str()) == 0;
   }

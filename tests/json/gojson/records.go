@@ -1,18 +1,6 @@
-// Go's encoding/json on the benchmark documents, for compare.sh: decodes
-// each document into a fresh record and encodes it again, and prints one line
-// per document: name, MB/s of input, documents per second.
-//
-// Usage: gobench DIR (the folder write_json_documents filled).
+// The contract's record types as Go declares them, shared by the
+// differential test's reference answers and the benchmark comparison.
 package main
-
-import (
-	"bytes"
-	"encoding/json"
-	"fmt"
-	"os"
-	"path/filepath"
-	"testing"
-)
 
 type CompanyInfo struct {
 	Id              uint64 `json:"id"`
@@ -91,57 +79,4 @@ type TransferList struct {
 	InvoiceInfo   InvoiceInfoDto         `json:"invoice_info"`
 	BussinessInfo BizInfoDto             `json:"bussiness_info"`
 	ChipUsedDtoS  map[string]ChipUsedDto `json:"chip_used_dto_s"`
-}
-
-func decodeEncode[T any](doc []byte) func(*testing.B) {
-	return func(b *testing.B) {
-		b.SetBytes(int64(len(doc)))
-		for i := 0; i < b.N; i++ {
-			var record T
-			if err := json.Unmarshal(doc, &record); err != nil {
-				b.Fatal(err)
-			}
-			out, err := json.Marshal(&record)
-			if err != nil {
-				b.Fatal(err)
-			}
-			if i == 0 && !bytes.Equal(out, doc) {
-				b.Fatal("output differs from input")
-			}
-		}
-	}
-}
-
-func main() {
-	if len(os.Args) != 2 {
-		fmt.Fprintln(os.Stderr, "usage: gobench DIR")
-		os.Exit(2)
-	}
-	read := func(name string) []byte {
-		doc, err := os.ReadFile(filepath.Join(os.Args[1], name+".json"))
-		if err != nil {
-			fmt.Fprintln(os.Stderr, err)
-			os.Exit(1)
-		}
-		return doc
-	}
-	benches := []struct {
-		name string
-		run  func(*testing.B)
-	}{
-		{"invoice", decodeEncode[InvoiceInfoDto](read("invoice"))},
-		{"business", decodeEncode[BizInfoDto](read("business"))},
-		{"transfer_list", decodeEncode[TransferList](read("transfer_list"))},
-	}
-	for _, bench := range benches {
-		result := testing.Benchmark(bench.run)
-		if result.N == 0 {
-			fmt.Fprintln(os.Stderr, bench.name+": benchmark failed")
-			os.Exit(1)
-		}
-		seconds := result.T.Seconds()
-		mbs := float64(result.Bytes) * float64(result.N) / 1e6 / seconds
-		docs := float64(result.N) / seconds
-		fmt.Printf("%s %.1f %.0f\n", bench.name, mbs, docs)
-	}
 }
