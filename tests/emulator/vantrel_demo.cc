@@ -138,6 +138,7 @@ void RunFlow(Script& script) {
   script.Run(ChaincodeMessage::INIT, {"init"});
   script.Invoke({"testCheck", "hello vantrel"});
   script.Invoke({"testCheck"});
+  script.Invoke({"deleteEverything", "x"});
   script.Invoke({"addCompanyInfo", CompanyJson()});
   script.Invoke({"addInvoiceInfo", InvoiceJson()});
   script.Invoke({"addBusinessInfo", BusinessJson()});
@@ -145,7 +146,6 @@ void RunFlow(Script& script) {
   script.Invoke({"addUseInfo", UseJson("3B", "2024-03-02 10:05")});
   script.Invoke({"addUseInfo", UseJson("C12", "2024-03-02 10:20")});
   script.Invoke({"searchTransferList", kInvoiceNo});
-  script.Invoke({"deleteEverything", "x"});
 }
 
 int RunDemo() {
