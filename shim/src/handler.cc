@@ -20,6 +20,9 @@ using protos::ChaincodeMessage;
 // cancelled.
 constexpr std::chrono::milliseconds kCloseBound{2000};
 
+// The ERROR payload of a call for which no thread could be started.
+constexpr std::string_view kNoCallThread = "no thread to run the call";
+
 // The threads of every handler's calls; they outlive the handlers, as
 // abandoned calls may.
 CallWorkers& CallThreads() {
@@ -105,17 +108,23 @@ std::optional<std::string> Handler::HandleReady(
   }
 }
 
-void Handler::StartCall(ChaincodeMessage call) {
-  auto run = [self = shared_from_this(),
-              call =
-                  std::make_shared<const ChaincodeMessage>(std::move(call))] {
+void Handler::StartCall(ChaincodeMessage message) {
+  auto call = std::make_shared<const ChaincodeMessage>(std::move(message));
+  auto run = [self = shared_from_this(), call] {
     self->SendAnswer(CarryCall(*call, self->chaincode_, self->link_));
   };
-  if (!CallThreads().Start(run)) {
-    ShimLogger().Log(LogLevel::kError, "handleReady",
-                     "no thread for the call; running it in place");
-    run();
-  }
+  if (CallThreads().Start(run)) return;
+  // Running the call here instead would stall the receive loop, the only
+  // path by which its state answers can arrive.
+  ShimLogger().Log(LogLevel::kError, "handleReady",
+                   "[" + ShortTxid(call->txid()) +
+                       "] no thread to run the call. Sending ERROR");
+  ChaincodeMessage error;
+  error.set_type(ChaincodeMessage::ERROR);
+  error.set_payload(std::string(kNoCallThread));
+  error.set_txid(call->txid());
+  error.set_channel_id(call->channel_id());
+  SendAnswer(std::move(error));
 }
 
 void Handler::SendAnswer(ChaincodeMessage answer) {

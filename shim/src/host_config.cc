@@ -74,12 +74,12 @@ Result<HostConfig> LoadHostConfig(int argc, char** argv) {
   if (config.chaincode_name.empty()) {
     return Fail("error chaincode id not provided");
   }
-  config.peer_address = PeerAddress(argc, argv);
   if (TlsEnabled()) {
     Result<TlsMaterial> tls = LoadTlsMaterial(TlsPaths());
     if (!tls) return Fail(tls.error());
     config.tls = *std::move(tls);
   }
+  config.peer_address = PeerAddress(argc, argv);
   return config;
 }
 

@@ -18,7 +18,7 @@ struct HostConfig {
 
 // Sets up logging (the host library's and the connection layer's), then
 // reads the settings and the command line, in this order: the chaincode
-// name, the command line, the peer address, the TLS material. A failure is a
+// name, the TLS material, the command line, the peer address. A failure is a
 // host start failure text; a bad command line (status 2) or a missing peer
 // address (status 1) ends the process without returning.
 Result<HostConfig> LoadHostConfig(int argc, char** argv);

@@ -2,6 +2,19 @@
 
 namespace shim {
 
+namespace {
+
+// The payload field keeps its presence so that an answer can tell "no
+// payload" from an empty one; what goes out is plain proto3, which leaves an
+// empty payload out.
+void LeaveOutEmptyPayload(protos::ChaincodeMessage& message) {
+  if (message.has_payload() && message.payload().empty()) {
+    message.clear_payload();
+  }
+}
+
+}  // namespace
+
 SendQueue::SendQueue(std::shared_ptr<StreamWriter> writer)
     : writer_(std::move(writer)), thread_([this] { WriteAll(); }) {}
 
@@ -34,6 +47,7 @@ void SendQueue::Shutdown(bool half_close) {
 }
 
 bool SendQueue::Enqueue(Item& item) {
+  LeaveOutEmptyPayload(item.message);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;

@@ -4,10 +4,12 @@
 #include "connection.h"
 #include "handler.h"
 #include "host_config.h"
+#include "standard_descriptors.h"
 
 namespace shim {
 
 Result<void> Start(Chaincode& chaincode, int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   auto config = LoadHostConfig(argc, argv);
   if (!config) return Fail(config.error());
   auto channel = ConnectToPeer(*config);

@@ -129,6 +129,20 @@ TEST_F(HostConfigTest, UnreadableKeyFileIsRowTwo) {
             "or directory");
 }
 
+TEST_F(HostConfigTest, TlsFilesAreReadBeforeTheCommandLine) {
+  env_.Set("CORE_CHAINCODE_ID_NAME", "vantrel:1.0");
+  UseTls();
+  env_.Set("CORE_TLS_CLIENT_KEY_PATH", "/x/y");
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, {"-h"}, {"-unknown"}}) {
+    Result<HostConfig> config = Load(args);
+    ASSERT_FALSE(config.has_value());
+    EXPECT_EQ(config.error(),
+              "error trying to read file content /x/y: open /x/y: no such "
+              "file or directory");
+  }
+}
+
 using HostConfigDeathTest = HostConfigTest;
 
 TEST_F(HostConfigDeathTest, BadCommandLineShowsUsageAndExitsTwo) {

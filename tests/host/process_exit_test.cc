@@ -70,15 +70,28 @@ TEST(ProcessExit, BadCommandLineShowsUsageAndExitsTwo) {
       {{"-peer.address"}, "flag needs an argument: -peer.address\n"},
       {{"---peer.address=x"}, "bad flag syntax: ---peer.address=x\n"},
   };
-  // TLS files that do not exist: the command line is read before them.
-  std::vector<std::string> env = With(
-      BaseEnv(), {"CORE_PEER_ADDRESS=127.0.0.1:1", "CORE_PEER_TLS_ENABLED=1",
-                  "CORE_TLS_CLIENT_KEY_PATH=/nonexistent"});
+  std::vector<std::string> env =
+      With(BaseEnv(), {"CORE_PEER_ADDRESS=127.0.0.1:1"});
   for (const Case& c : cases) {
     ProcessResult result = RunChaincode(c.args, env);
     ExpectEndedNormally(result, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string(kStartUpLine) + c.complaint + Usage());
+  }
+}
+
+TEST(ProcessExit, TlsFilesAreReadBeforeTheCommandLine) {
+  std::vector<std::string> env = With(
+      BaseEnv(),
+      {"CORE_PEER_TLS_ENABLED=1", "CORE_TLS_CLIENT_KEY_PATH=/nonexistent"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"-bogus"}, {}}) {
+    ProcessResult result = RunChaincode(args, env);
+    ExpectEndedNormally(result, 0);
+    EXPECT_EQ(result.out,
+              "Error starting vantrel chaincode: error trying to read file "
+              "content /nonexistent: open /nonexistent: no such file or "
+              "directory");
   }
 }
 

@@ -366,6 +366,21 @@ TEST(VantrelStartTest, NoPeerListeningFailsAfterConnectDeadline) {
   EXPECT_EQ(result.exit_status, 0);
 }
 
+TEST(VantrelStartTest, ClosedStandardOutputChangesNothing) {
+  emulator::PeerEmulator peer;
+  emulator::ChaincodeProcess process(
+      emulator::ChaincodeBinary(), {"-peer.address=" + peer.address()},
+      {std::string("CORE_CHAINCODE_ID_NAME=") + kChaincodeName},
+      emulator::StdoutMode::kClosed);
+  ASSERT_TRUE(peer.WaitUntilReady());
+  auto answer =
+      peer.Call(ChaincodeMessage::TRANSACTION, "tx-closed", {"testCheck", "x"});
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->type(), ChaincodeMessage::COMPLETED);
+  peer.EndStream();
+  EXPECT_EQ(process.Wait().exit_status, 0);
+}
+
 TEST(VantrelStartTest, NonUtf8ChaincodeNameIsNotRegistered) {
   ChaincodeRun run(emulator::ChaincodeBinary(), {},
                    {"CORE_CHAINCODE_ID_NAME=bad\xFF:1"});
