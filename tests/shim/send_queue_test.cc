@@ -51,6 +51,39 @@ ChaincodeMessage Message(const std::string& txid) {
   return message;
 }
 
+// Keeps the encoded bytes of every message written.
+class BytesWriter : public shim::StreamWriter {
+ public:
+  bool Write(const ChaincodeMessage& message) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_.push_back(message.SerializeAsString());
+    return true;
+  }
+  bool WritesDone() override { return true; }
+  std::vector<std::string> written() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> written_;
+};
+
+TEST(SendQueueTest, EmptyPayloadIsLeftOutOfTheEncoding) {
+  auto writer = std::make_shared<BytesWriter>();
+  shim::SendQueue queue(writer);
+  ChaincodeMessage empty = Message("t");
+  empty.set_payload("");
+  queue.Post(empty);
+  ChaincodeMessage some = Message("t");
+  some.set_payload("p");
+  EXPECT_TRUE(queue.Send(some).has_value());
+  queue.Shutdown(false);
+  EXPECT_EQ(writer->written(),
+            (std::vector<std::string>{"\x22\x01t", "\x1A\x01p\x22\x01t"}));
+}
+
 TEST(SendQueueTest, WritesInOrderAndReportsOutcome) {
   auto writer = std::make_shared<RecordingWriter>();
   shim::SendQueue queue(writer);
