@@ -2,7 +2,7 @@
 // syntax failure texts with their contexts.
 #include "json/detail/scanner.h"
 
-#include "json/detail/utf8.h"
+#include "vantrel/utf8.h"
 
 namespace json::detail {
 namespace {
@@ -134,9 +134,9 @@ bool Scanner::ReadStringSlow(const unsigned char* start, std::string& out) {
       continue;
     }
     if (c < 0x20) return Fail(Context::kInString);
-    const size_t length = Utf8SequenceLength(p_, end_);
+    const size_t length = vantrel::Utf8SequenceLength(p_, end_);
     if (length == 0) {
-      out.append(kReplacement, 3);
+      out.append(vantrel::kReplacement, 3);
       ++p_;
     } else {
       out.append(reinterpret_cast<const char*>(p_), length);

@@ -3,7 +3,7 @@
 // UTF-8.
 #include "json/detail/byte_runs.h"
 #include "json/detail/emit.h"
-#include "json/detail/utf8.h"
+#include "vantrel/utf8.h"
 
 namespace json::detail {
 namespace {
@@ -63,7 +63,7 @@ void AppendText(std::string& out, std::string_view text) {
       ++p;
       continue;
     }
-    const size_t length = Utf8SequenceLength(p, end);
+    const size_t length = vantrel::Utf8SequenceLength(p, end);
     if (length == 0) {
       out += "\\ufffd";
       ++p;

@@ -1,11 +1,11 @@
-// UTF-8 sequence checks shared by the reader and the writer: which bytes
-// begin a valid sequence, and how long it is.
+// UTF-8 sequence checks shared by the JSON codec and the host library: which
+// bytes begin a valid sequence, and how long it is.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace json::detail {
+namespace vantrel {
 
 // Length of the valid UTF-8 sequence that begins at p (p < end), or 0 when the
 // byte at p does not begin one (stray continuation byte, cut-off sequence,
@@ -37,4 +37,4 @@ inline size_t Utf8SequenceLength(const unsigned char* p,
 // The UTF-8 bytes of U+FFFD, which stands in for every invalid byte.
 inline constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-}  // namespace json::detail
+}  // namespace vantrel
