@@ -79,7 +79,8 @@ Result<KV> RangeIterator::DecodeEntry() const {
   auto kv =
       DecodeRecord<queryresult::KV>(batch_.results(position_).resultbytes());
   if (!kv) return Fail(std::string(kEntryDecodeFailure) + kv.error());
-  return KV{kv->namespace_(), kv->key(), kv->value()};
+  return KV{std::move(*kv->mutable_namespace_()), std::move(*kv->mutable_key()),
+            std::move(*kv->mutable_value())};
 }
 
 Result<void> RangeIterator::FetchNextBatch() {
